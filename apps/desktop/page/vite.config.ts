@@ -1,0 +1,19 @@
+import { defineConfig } from "vite";
+
+// One script bundle and one stylesheet: the shell embeds exactly three files.
+export default defineConfig({
+  server: { port: 1420, strictPort: true },
+  build: {
+    outDir: "../dist",
+    emptyOutDir: true,
+    assetsInlineLimit: 0,
+    rolldownOptions: {
+      output: { codeSplitting: false },
+    },
+  },
+  oxc: { jsx: { runtime: "automatic" } },
+  test: {
+    environment: "jsdom",
+    include: ["src/**/*.test.{ts,tsx}"],
+  },
+});

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# Runs every test layer, from fast to real, and closes with one line "N passed, N failed".
+set -uo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=$(cd "${1:-build}" && pwd)
+results="$build/test-results"
+page="$root/apps/desktop/page"
+rm -rf "$results" && mkdir -p "$results"
+
+echo "== C++ tests (ctest)"
+ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --output-junit "$results/ctest.xml" \
+    >"$results/ctest.log" 2>&1
+tail -n 3 "$results/ctest.log"
+grep -E '^\s*[0-9]+/[0-9]+ Test .*(Failed|Timeout|Exception|Not Run)' "$results/ctest.log" || true
+
+echo "== page unit tests (vitest)"
+(cd "$page" && npx vitest run --reporter=dot --reporter=json \
+    --outputFile.json="$results/vitest-unit.json") >"$results/vitest-unit.log" 2>&1
+tail -n 6 "$results/vitest-unit.log"
+
+if [[ -f $page/vitest.browser.config.ts ]]; then
+    echo "== page in headless Chromium (vitest + playwright-core)"
+    (cd "$page" && npx vitest run --config vitest.browser.config.ts --reporter=dot --reporter=json \
+        --outputFile.json="$results/vitest-browser.json") >"$results/vitest-browser.log" 2>&1
+    tail -n 6 "$results/vitest-browser.log"
+fi
+
+echo "== static checks"
+check() {
+    local name=$1
+    shift
+    if "$@" >"$results/check-$name.log" 2>&1; then
+        echo "ok $name" >>"$results/checks.txt"
+    else
+        echo "FAILED $name" >>"$results/checks.txt"
+        echo "FAILED $name:" && tail -n 20 "$results/check-$name.log"
+    fi
+}
+check typescript bash -c "cd '$page' && npx tsc --noEmit -p ."
+check format make -s -C "$root" format-check
+
+node "$root/scripts/summarize.mjs" "$results"
