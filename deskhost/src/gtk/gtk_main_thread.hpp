@@ -1,0 +1,28 @@
+#pragma once
+// Carrying work over to the thread that runs the GTK main loop. GDK and WebKit may only be used on
+// that thread, so every operation the host offers to other threads goes through here.
+
+#include <functional>
+
+namespace deskhost::gtk {
+
+// Marks the calling thread as the main thread and accepts work from then on. Called once by the
+// application before its loop starts.
+void open_main_thread();
+
+// Stops accepting work: anything posted afterwards is dropped, and callers blocked in
+// post_and_wait return. Called by the application on the main thread after its loop ended.
+void close_main_thread();
+
+// True on the thread that called open_main_thread. Any thread.
+[[nodiscard]] bool on_main_thread();
+
+// Runs `work` on the main thread and returns at once. Any thread.
+void post(std::function<void()> work);
+
+// Runs `work` on the main thread and waits for it; on the main thread it runs inline. An exception
+// thrown by `work` is rethrown to the caller. Returns without running `work` once the main thread
+// has closed. Any thread.
+void post_and_wait(std::function<void()> work);
+
+} // namespace deskhost::gtk
