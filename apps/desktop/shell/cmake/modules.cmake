@@ -1,0 +1,21 @@
+# The back end's core modules: the preferences record with its JSON forms and file, the input
+# model, and the lock helper shared records sit behind.
+
+find_package(nlohmann_json REQUIRED)
+find_package(Threads REQUIRED)
+
+target_sources(tovikin_shell PRIVATE
+    src/settings/preferences.cpp
+    src/settings/preferences_json.cpp
+    src/settings/preferences_file.cpp
+)
+target_link_libraries(tovikin_shell PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
+
+add_executable(tovikin_core_tests
+    tests/guarded_test.cpp
+    tests/settings_preferences_test.cpp
+    tests/settings_preferences_json_test.cpp
+    tests/settings_preferences_file_test.cpp
+)
+target_link_libraries(tovikin_core_tests PRIVATE tovikin_shell GTest::gtest_main)
+gtest_discover_tests(tovikin_core_tests)
