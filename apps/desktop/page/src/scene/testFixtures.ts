@@ -1,0 +1,72 @@
+// Scene pieces for unit tests: the real keyboard and mouse models and the
+// paw layer on a clock that follows the fake timers, without any renderer.
+import { Group, Vector3 } from "three";
+import { createAnimState } from "./anim";
+import { createChipLayer } from "./chips";
+import { buildKeyboard } from "./keyboard";
+import { KEYBOARD_METRICS, createDesk, pawForKey } from "./layout";
+import type { PawSide } from "./layout";
+import { buildMouse } from "./mouse";
+import { createPawLayer } from "./paws";
+import type { PawMotion } from "./paws";
+import { createSceneTimers } from "./timers";
+
+export const REST: Record<PawSide, Vector3> = {
+  L: new Vector3(-0.23, 0.11, 0.76),
+  R: new Vector3(0.23, 0.11, 0.76),
+};
+export const READY: Record<PawSide, Vector3> = {
+  L: new Vector3(-0.46, 1.078, 0.9),
+  R: new Vector3(0.46, 1.078, 0.9),
+};
+
+export function restingPaw(side: PawSide): PawMotion {
+  return {
+    side,
+    pos: REST[side].clone(),
+    to: REST[side].clone(),
+    from: new Vector3(),
+    tapAt: -1_000_000_000,
+    landed: true,
+    pending: null,
+    held: 0,
+    mode: "rest",
+  };
+}
+
+/** Call after `vi.useFakeTimers`: the clock is the fake `Date.now`. */
+export function createPawFixture() {
+  const clock = () => Date.now();
+  const anim = createAnimState(clock());
+  const host = document.createElement("div");
+  const keyboard = buildKeyboard(new Group());
+  const mouse = buildMouse(new Group());
+  const desk = createDesk(keyboard, mouse);
+  const paws = { L: restingPaw("L"), R: restingPaw("R") };
+  const timers = createSceneTimers();
+  const chips = createChipLayer(host, anim.chips, clock, timers);
+  const layer = createPawLayer({
+    anim,
+    paws,
+    keys: keyboard.keyMap,
+    pawForKey,
+    mousePaw: () => desk.mousePaw,
+    rest: REST,
+    ready: READY,
+    z0: KEYBOARD_METRICS.z0,
+    chips,
+    clock,
+  });
+  return {
+    clock,
+    anim,
+    host,
+    keyboard,
+    mouse,
+    desk,
+    paws,
+    timers,
+    chips,
+    layer,
+  };
+}
