@@ -18,6 +18,7 @@ struct Rgba {
     std::uint8_t green = 0;
     std::uint8_t blue = 0;
     std::uint8_t alpha = 255;
+    friend bool operator==(const Rgba &, const Rgba &) = default;
 };
 
 // A window declared by the configuration. The defaults are the host's own; a configuration states
@@ -62,6 +63,7 @@ struct WindowConfig {
     bool zoom_hotkeys_enabled = false;
     bool private_browsing = false;
     std::optional<std::string> user_agent;
+    friend bool operator==(const WindowConfig &, const WindowConfig &) = default;
 };
 
 struct SemanticVersion {
@@ -102,7 +104,7 @@ struct CspDirective {
 
 struct ContentSecurityPolicy {
     std::vector<CspDirective> directives;
-    // CSP hash sources ("'sha256-…'") of scripts the host itself injects; completed into the header.
+    // CSP hash sources ("'sha256-…'") of scripts the host injects; added to the header.
     std::vector<std::string> script_digests;
     // Hash sources of inline scripts in the entry page (none for a page without inline script).
     std::vector<std::string> entry_page_digests;
@@ -115,6 +117,7 @@ struct ContentSecurityPolicy {
 // The program's own commands are not in the list: every window may call them.
 struct AccessRule {
     std::string operation;
+    // Window label patterns: "*" matches any run of characters, "?" exactly one.
     std::vector<std::string> windows;
     bool local_pages_only = true;
 };
