@@ -8,11 +8,14 @@ target_sources(tovikin_shell PRIVATE
     src/settings/preferences.cpp
     src/settings/preferences_json.cpp
     src/settings/preferences_file.cpp
+    src/input_model.cpp
 )
-target_link_libraries(tovikin_shell PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
+# The input model speaks the event-tap library's key names.
+target_link_libraries(tovikin_shell PUBLIC quorvel nlohmann_json::nlohmann_json Threads::Threads)
 
 add_executable(tovikin_core_tests
     tests/guarded_test.cpp
+    tests/input_model_test.cpp
     tests/settings_preferences_test.cpp
     tests/settings_preferences_json_test.cpp
     tests/settings_preferences_file_test.cpp
