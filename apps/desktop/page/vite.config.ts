@@ -1,4 +1,4 @@
-import { defineConfig } from "vite";
+import { defineConfig } from "vitest/config";
 
 // One script bundle and one stylesheet: the shell embeds exactly three files.
 export default defineConfig({
@@ -15,5 +15,7 @@ export default defineConfig({
   test: {
     environment: "jsdom",
     include: ["src/**/*.test.{ts,tsx}"],
+    globals: true,
+    setupFiles: ["src/test-setup.ts"],
   },
 });

@@ -1,4 +1,6 @@
-import { createRoot } from "react-dom/client";
+import { mountPage } from "./entry";
 import "./styles.css";
 
-createRoot(document.getElementById("root")!).render(<p>Tovikin</p>);
+const rootElement = document.getElementById("root");
+if (!rootElement) throw new Error('the entry page has no element "root"');
+mountPage(rootElement, window.location.search);
