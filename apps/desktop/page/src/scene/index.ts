@@ -1,0 +1,3 @@
+export { createPetScene } from "./createPetScene";
+export type { PetSceneOptions } from "./createPetScene";
+export type { PetScene, PetState, SceneOptions } from "./petScene";
