@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Fuzzes the preferences reader for a bounded time with libFuzzer, AddressSanitizer and
+# UndefinedBehaviorSanitizer. Not part of `make test`.
+#   FUZZ_SECONDS  how long to run (default 60)
+#   FUZZ_BUILD    where to build and keep the growing corpus (default build/fuzz)
+# The committed seeds stay as they are; inputs the fuzzer finds go to the build folder, and a
+# failing input is saved there as crash-… and makes the script fail.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+shell="$root/apps/desktop/shell"
+seconds=${FUZZ_SECONDS:-60}
+build=${FUZZ_BUILD:-$root/build/fuzz}
+
+# The back end uses std::expected from g++ 12's library, which clang only accepts from version 19
+# on (earlier ones lack the constrained destructors it needs).
+compiler=clang++-19
+if ! command -v "$compiler" >/dev/null; then
+    echo "fuzz: installing clang-19"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq --no-install-recommends clang-19 libclang-rt-19-dev >/dev/null
+fi
+
+mkdir -p "$build/corpus"
+target="$build/preferences_reader_fuzz"
+echo "fuzz: building $target"
+"$compiler" -std=c++2b -O1 -g -fno-omit-frame-pointer \
+    -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
+    -I "$shell/src" \
+    "$shell/fuzz/preferences_reader_fuzz.cpp" \
+    "$shell/src/settings/preferences.cpp" \
+    "$shell/src/settings/preferences_json.cpp" \
+    -o "$target"
+
+echo "fuzz: running for ${seconds}s"
+"$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+    -artifact_prefix="$build/" "$build/corpus" "$shell/fuzz/corpus/preferences"
