@@ -6,15 +6,18 @@ find_package(nlohmann_json REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(DESKHOST_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 x11)
 
-# The context fragment may have created the library already; the core completes it.
-if(NOT TARGET deskhost)
-    add_library(deskhost STATIC)
-endif()
-target_sources(deskhost PRIVATE
+add_library(deskhost STATIC
+    src/app/app.cpp
+    src/app/app_core.cpp
+    src/app/window.cpp
+    src/bridge/page_request.cpp
+    src/bridge/responder.cpp
     src/paths.cpp
 )
-target_include_directories(deskhost PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include)
-target_link_libraries(deskhost PUBLIC nlohmann_json::nlohmann_json Threads::Threads)
+target_include_directories(deskhost
+    PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/include
+    PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(deskhost PUBLIC deskhost_context nlohmann_json::nlohmann_json Threads::Threads)
 
 # The page's start-up script, embedded as a string constant so it never lives in C++ literals.
 set(DESKHOST_STARTUP_SCRIPT ${CMAKE_CURRENT_SOURCE_DIR}/src/bridge/startup.js)
@@ -36,7 +39,9 @@ target_include_directories(deskhost_gtk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(deskhost_gtk PUBLIC deskhost PRIVATE PkgConfig::DESKHOST_GTK)
 
 add_library(deskhost_testing STATIC
+    src/testing/fake_backend.cpp
     src/testing/fake_main_thread.cpp
+    src/testing/fake_window.cpp
 )
 target_include_directories(deskhost_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(deskhost_testing PUBLIC deskhost)

@@ -1,0 +1,59 @@
+#pragma once
+// A window of the application, found by its label. A handle: copies refer to the same window.
+// Every operation may be called from any thread; the host carries it out on the main thread and
+// waits for it (on the main thread it runs at once). Once the window is gone, operations fail.
+
+#include "deskhost/backend.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <expected>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace deskhost {
+
+using WindowEventHandler = std::function<void(const WindowEvent &)>;
+
+namespace detail {
+struct WindowEntry;
+}
+
+class Window {
+  public:
+    explicit Window(std::shared_ptr<detail::WindowEntry> entry);
+
+    [[nodiscard]] const std::string &label() const;
+
+    [[nodiscard]] std::expected<void, std::string> show() const;
+    [[nodiscard]] std::expected<void, std::string> hide() const;
+    [[nodiscard]] std::expected<void, std::string> set_focus() const;
+    // Closes the window as if the user had.
+    [[nodiscard]] std::expected<void, std::string> close() const;
+    [[nodiscard]] std::expected<void, std::string> set_title(std::string_view title) const;
+    // Centres the window on its monitor.
+    [[nodiscard]] std::expected<void, std::string> center() const;
+    // The window's top-left corner, in physical pixels of the desktop.
+    [[nodiscard]] std::expected<void, std::string> set_position(PhysicalPosition position) const;
+    [[nodiscard]] std::expected<PhysicalPosition, std::string> outer_position() const;
+    // The size of the window's content, in logical pixels.
+    [[nodiscard]] std::expected<void, std::string> set_size(LogicalSize size) const;
+    [[nodiscard]] std::expected<bool, std::string> is_visible() const;
+    [[nodiscard]] std::expected<std::vector<Monitor>, std::string> available_monitors() const;
+    [[nodiscard]] std::expected<PhysicalPoint, std::string> cursor_position() const;
+
+    // Sends an event to this window's page only. Returns once it is on its way.
+    [[nodiscard]] std::expected<void, std::string> emit(std::string_view event,
+                                                        const nlohmann::json &payload) const;
+
+    // Adds a handler for this window's events (moves, its end). Handlers run on the main thread.
+    void on_window_event(WindowEventHandler handler) const;
+
+  private:
+    std::shared_ptr<detail::WindowEntry> m_entry;
+};
+
+} // namespace deskhost

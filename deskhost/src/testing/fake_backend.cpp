@@ -1,0 +1,144 @@
+#include "testing/fake_backend.hpp"
+#include "testing/fake_failure.hpp"
+
+#include <algorithm>
+
+namespace deskhost::testing {
+
+FakeBackend::FakeBackend()
+    : m_monitors{Monitor{.name = "fake-0", .position = {0, 0}, .size = {1920, 1080}}},
+      m_data_home(std::filesystem::temp_directory_path() / "deskhost-fake-data") {}
+
+std::expected<void, std::string> FakeBackend::check(FakeBackendOperation operation) const {
+    if (const auto failure = m_failures.find(operation); failure != m_failures.end()) {
+        return std::unexpected(failure->second);
+    }
+    return {};
+}
+
+std::expected<std::shared_ptr<WindowBackend>, std::string>
+FakeBackend::create_window(const WindowConfig &config, WindowCallbacks callbacks) {
+    std::scoped_lock guard{m_lock};
+    if (auto checked = check(FakeBackendOperation::create_window); !checked) {
+        return std::unexpected(checked.error());
+    }
+    const auto screen = m_monitors.empty() ? PhysicalSize{} : m_monitors.front().size;
+    auto window = std::make_shared<FakeWindow>(config, std::move(callbacks), screen);
+    m_windows.push_back(window);
+    return window;
+}
+
+int FakeBackend::run(std::function<void()> on_ready) {
+    on_ready();
+    std::scoped_lock guard{m_lock};
+    return m_exit_status.value_or(0);
+}
+
+void FakeBackend::exit(int status) {
+    std::scoped_lock guard{m_lock};
+    m_exit_status = status;
+}
+
+void FakeBackend::post(std::function<void()> work) { m_main_thread.post(std::move(work)); }
+
+bool FakeBackend::post_and_wait(std::function<void()> work) {
+    work();
+    return true;
+}
+
+void FakeBackend::spawn(std::function<void()> task) {
+    std::scoped_lock guard{m_lock};
+    m_tasks.push_back(std::move(task));
+}
+
+std::expected<std::vector<Monitor>, std::string> FakeBackend::monitors() {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeBackendOperation::monitors), [&] { return m_monitors; });
+}
+
+std::expected<PhysicalPoint, std::string> FakeBackend::cursor_position() {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeBackendOperation::cursor_position), [&] { return m_cursor; });
+}
+
+std::expected<std::filesystem::path, std::string>
+FakeBackend::app_local_data_dir(std::string_view identifier) {
+    std::scoped_lock guard{m_lock};
+    if (auto checked = check(FakeBackendOperation::app_local_data_dir); !checked) {
+        return std::unexpected(checked.error());
+    }
+    return m_data_home / std::string{identifier};
+}
+
+std::shared_ptr<FakeWindow> FakeBackend::window(std::string_view label) const {
+    std::scoped_lock guard{m_lock};
+    const auto found =
+        std::ranges::find_if(m_windows.rbegin(), m_windows.rend(),
+                             [&](const auto &w) { return w->config().label == label; });
+    return found == m_windows.rend() ? nullptr : *found;
+}
+
+std::vector<std::string> FakeBackend::created_labels() const {
+    std::scoped_lock guard{m_lock};
+    std::vector<std::string> labels;
+    for (const auto &window : m_windows) {
+        labels.push_back(window->config().label);
+    }
+    return labels;
+}
+
+std::size_t FakeBackend::run_posted() { return m_main_thread.run_posted(); }
+
+std::size_t FakeBackend::run_tasks() {
+    std::size_t ran = 0;
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::scoped_lock guard{m_lock};
+            if (m_tasks.empty()) {
+                return ran;
+            }
+            task = std::move(m_tasks.front());
+            m_tasks.pop_front();
+        }
+        task();
+        ++ran;
+    }
+}
+
+std::size_t FakeBackend::pending_tasks() const {
+    std::scoped_lock guard{m_lock};
+    return m_tasks.size();
+}
+
+std::optional<int> FakeBackend::exit_status() const {
+    std::scoped_lock guard{m_lock};
+    return m_exit_status;
+}
+
+void FakeBackend::set_monitors(std::vector<Monitor> monitors) {
+    std::scoped_lock guard{m_lock};
+    m_monitors = std::move(monitors);
+}
+
+void FakeBackend::set_cursor_position(PhysicalPoint position) {
+    std::scoped_lock guard{m_lock};
+    m_cursor = position;
+}
+
+void FakeBackend::set_data_home(std::filesystem::path home) {
+    std::scoped_lock guard{m_lock};
+    m_data_home = std::move(home);
+}
+
+void FakeBackend::fail(FakeBackendOperation operation, std::string error) {
+    std::scoped_lock guard{m_lock};
+    m_failures[operation] = std::move(error);
+}
+
+void FakeBackend::clear_failures() {
+    std::scoped_lock guard{m_lock};
+    m_failures.clear();
+}
+
+} // namespace deskhost::testing

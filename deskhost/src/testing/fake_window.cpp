@@ -1,0 +1,216 @@
+#include "testing/fake_window.hpp"
+#include "testing/fake_failure.hpp"
+
+#include <cmath>
+
+namespace deskhost::testing {
+
+std::optional<std::expected<nlohmann::json, std::string>> FakeReply::get() const {
+    std::scoped_lock guard{m_lock};
+    return m_reply;
+}
+
+int FakeReply::count() const {
+    std::scoped_lock guard{m_lock};
+    return m_replies;
+}
+
+void FakeReply::set(std::expected<nlohmann::json, std::string> reply) {
+    std::scoped_lock guard{m_lock};
+    m_reply = std::move(reply);
+    ++m_replies;
+}
+
+FakeWindow::FakeWindow(WindowConfig config, WindowCallbacks callbacks, PhysicalSize screen)
+    : m_config(std::move(config)), m_callbacks(std::move(callbacks)),
+      m_screen(screen), m_titles{m_config.title},
+      m_visible(m_config.visible), m_position{static_cast<std::int32_t>(m_config.x.value_or(0.0)),
+                                              static_cast<std::int32_t>(m_config.y.value_or(0.0))},
+      m_size{m_config.width, m_config.height} {}
+
+std::expected<void, std::string> FakeWindow::check(FakeWindowOperation operation) const {
+    if (m_closed) {
+        return std::unexpected("the window `" + m_config.label + "` is closed");
+    }
+    if (const auto failure = m_failures.find(operation); failure != m_failures.end()) {
+        return std::unexpected(failure->second);
+    }
+    return {};
+}
+
+std::expected<void, std::string> FakeWindow::show() {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::show), [&] { m_visible = true; });
+}
+
+std::expected<void, std::string> FakeWindow::hide() {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::hide), [&] { m_visible = false; });
+}
+
+std::expected<void, std::string> FakeWindow::set_focus() {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::set_focus), [&] { ++m_focus_count; });
+}
+
+std::expected<void, std::string> FakeWindow::close() {
+    {
+        std::scoped_lock guard{m_lock};
+        if (auto checked = check(FakeWindowOperation::close); !checked) {
+            return checked;
+        }
+    }
+    fire_closed();
+    return {};
+}
+
+std::expected<void, std::string> FakeWindow::set_title(std::string_view title) {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::set_title),
+                         [&] { m_titles.emplace_back(title); });
+}
+
+std::expected<void, std::string> FakeWindow::center() {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::center), [&] {
+        ++m_center_count;
+        m_position = {
+            static_cast<std::int32_t>(std::lround((m_screen.width - m_size.width) / 2.0)),
+            static_cast<std::int32_t>(std::lround((m_screen.height - m_size.height) / 2.0))};
+    });
+}
+
+std::expected<void, std::string> FakeWindow::set_position(PhysicalPosition position) {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::set_position), [&] { m_position = position; });
+}
+
+std::expected<void, std::string> FakeWindow::set_size(LogicalSize size) {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::set_size), [&] { m_size = size; });
+}
+
+std::expected<bool, std::string> FakeWindow::is_visible() {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::is_visible), [&] { return m_visible; });
+}
+
+std::expected<PhysicalPosition, std::string> FakeWindow::outer_position() {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::outer_position), [&] { return m_position; });
+}
+
+std::expected<void, std::string> FakeWindow::deliver_event(std::string_view event,
+                                                           const nlohmann::json &payload) {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::deliver_event), [&] {
+        m_events.push_back({std::string{event}, payload});
+    });
+}
+
+std::expected<void, std::string> FakeWindow::start_dragging() {
+    std::scoped_lock guard{m_lock};
+    return unless_failed(check(FakeWindowOperation::start_dragging), [&] { ++m_drag_count; });
+}
+
+void FakeWindow::fire_moved(PhysicalPosition position) {
+    {
+        std::scoped_lock guard{m_lock};
+        m_position = position;
+    }
+    m_callbacks.on_event(WindowMoved{position});
+}
+
+void FakeWindow::fire_closed() {
+    {
+        std::scoped_lock guard{m_lock};
+        if (m_closed) {
+            return;
+        }
+        m_closed = true;
+        m_visible = false;
+    }
+    m_callbacks.on_event(WindowDestroyed{});
+}
+
+std::shared_ptr<FakeReply> FakeWindow::send_from_page(std::string_view command, nlohmann::json args,
+                                                      bool local_page) {
+    auto reply = std::make_shared<FakeReply>();
+    std::uint64_t id = 0;
+    {
+        std::scoped_lock guard{m_lock};
+        id = m_next_request++;
+    }
+    const nlohmann::json message{{"id", id}, {"command", command}, {"args", std::move(args)}};
+    m_callbacks.on_message(PageMessage{
+        .json = message.dump(),
+        .local_page = local_page,
+        .reply =
+            [reply](std::expected<nlohmann::json, std::string> result) {
+                reply->set(std::move(result));
+            },
+    });
+    return reply;
+}
+
+void FakeWindow::fail(FakeWindowOperation operation, std::string error) {
+    std::scoped_lock guard{m_lock};
+    m_failures[operation] = std::move(error);
+}
+
+void FakeWindow::clear_failures() {
+    std::scoped_lock guard{m_lock};
+    m_failures.clear();
+}
+
+std::string FakeWindow::title() const {
+    std::scoped_lock guard{m_lock};
+    return m_titles.back();
+}
+
+std::vector<std::string> FakeWindow::titles() const {
+    std::scoped_lock guard{m_lock};
+    return m_titles;
+}
+
+bool FakeWindow::visible() const {
+    std::scoped_lock guard{m_lock};
+    return m_visible;
+}
+
+bool FakeWindow::closed() const {
+    std::scoped_lock guard{m_lock};
+    return m_closed;
+}
+
+int FakeWindow::focus_count() const {
+    std::scoped_lock guard{m_lock};
+    return m_focus_count;
+}
+
+int FakeWindow::center_count() const {
+    std::scoped_lock guard{m_lock};
+    return m_center_count;
+}
+
+int FakeWindow::drag_count() const {
+    std::scoped_lock guard{m_lock};
+    return m_drag_count;
+}
+
+PhysicalPosition FakeWindow::position() const {
+    std::scoped_lock guard{m_lock};
+    return m_position;
+}
+
+LogicalSize FakeWindow::size() const {
+    std::scoped_lock guard{m_lock};
+    return m_size;
+}
+
+std::vector<SentEvent> FakeWindow::events() const {
+    std::scoped_lock guard{m_lock};
+    return m_events;
+}
+
+} // namespace deskhost::testing

@@ -1,0 +1,117 @@
+#pragma once
+// The fake's window: records what the program asked of it and lets a test act as the user or the
+// page (move it, close it, send a command from its page). Thread-safe.
+
+#include "deskhost/backend.hpp"
+
+#include <nlohmann/json.hpp>
+
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace deskhost::testing {
+
+enum class FakeWindowOperation {
+    show,
+    hide,
+    set_focus,
+    close,
+    set_title,
+    center,
+    set_position,
+    set_size,
+    is_visible,
+    outer_position,
+    deliver_event,
+    start_dragging,
+};
+
+struct SentEvent {
+    std::string event;
+    nlohmann::json payload;
+    friend bool operator==(const SentEvent &, const SentEvent &) = default;
+};
+
+// The reply a page would get for one request, once it has come.
+class FakeReply {
+  public:
+    [[nodiscard]] std::optional<std::expected<nlohmann::json, std::string>> get() const;
+    // How many replies came; a request gets exactly one.
+    [[nodiscard]] int count() const;
+    void set(std::expected<nlohmann::json, std::string> reply);
+
+  private:
+    mutable std::mutex m_lock;
+    std::optional<std::expected<nlohmann::json, std::string>> m_reply;
+    int m_replies = 0;
+};
+
+class FakeWindow final : public WindowBackend {
+  public:
+    FakeWindow(WindowConfig config, WindowCallbacks callbacks, PhysicalSize screen);
+
+    [[nodiscard]] std::expected<void, std::string> show() override;
+    [[nodiscard]] std::expected<void, std::string> hide() override;
+    [[nodiscard]] std::expected<void, std::string> set_focus() override;
+    [[nodiscard]] std::expected<void, std::string> close() override;
+    [[nodiscard]] std::expected<void, std::string> set_title(std::string_view title) override;
+    [[nodiscard]] std::expected<void, std::string> center() override;
+    [[nodiscard]] std::expected<void, std::string> set_position(PhysicalPosition position) override;
+    [[nodiscard]] std::expected<void, std::string> set_size(LogicalSize size) override;
+    [[nodiscard]] std::expected<bool, std::string> is_visible() override;
+    [[nodiscard]] std::expected<PhysicalPosition, std::string> outer_position() override;
+    [[nodiscard]] std::expected<void, std::string>
+    deliver_event(std::string_view event, const nlohmann::json &payload) override;
+    [[nodiscard]] std::expected<void, std::string> start_dragging() override;
+
+    // Driving the window as the user or the page would. Call these from the test's own thread,
+    // which stands for the main thread.
+    // The user moved the window: its position changes and its handlers see the move.
+    void fire_moved(PhysicalPosition position);
+    // The user closed the window.
+    void fire_closed();
+    // The page sent a request. `local_page` false stands for a page from elsewhere.
+    std::shared_ptr<FakeReply> send_from_page(std::string_view command, nlohmann::json args,
+                                              bool local_page = true);
+
+    // Makes every later call of that operation fail with `error`, until cleared.
+    void fail(FakeWindowOperation operation, std::string error);
+    void clear_failures();
+
+    // What the program asked, for assertions.
+    [[nodiscard]] const WindowConfig &config() const { return m_config; }
+    [[nodiscard]] std::string title() const;
+    [[nodiscard]] std::vector<std::string> titles() const;
+    [[nodiscard]] bool visible() const;
+    [[nodiscard]] bool closed() const;
+    [[nodiscard]] int focus_count() const;
+    [[nodiscard]] int center_count() const;
+    [[nodiscard]] int drag_count() const;
+    [[nodiscard]] PhysicalPosition position() const;
+    [[nodiscard]] LogicalSize size() const;
+    [[nodiscard]] std::vector<SentEvent> events() const;
+
+  private:
+    [[nodiscard]] std::expected<void, std::string> check(FakeWindowOperation operation) const;
+
+    const WindowConfig m_config;
+    const WindowCallbacks m_callbacks;
+    const PhysicalSize m_screen;
+    mutable std::mutex m_lock;
+    std::map<FakeWindowOperation, std::string> m_failures;
+    std::vector<std::string> m_titles;
+    bool m_visible;
+    bool m_closed = false;
+    int m_focus_count = 0;
+    int m_center_count = 0;
+    int m_drag_count = 0;
+    std::uint64_t m_next_request = 1;
+    PhysicalPosition m_position;
+    LogicalSize m_size;
+    std::vector<SentEvent> m_events;
+};
+
+} // namespace deskhost::testing
