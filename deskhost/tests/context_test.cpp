@@ -5,7 +5,7 @@
 namespace deskhost {
 namespace {
 
-TEST(SemanticVersion, ParsesAndWritesBackValidVersions) {
+TEST(SemanticVersionTest, ParsesAndWritesBackValidVersions) {
     struct Case {
         std::string_view text;
         SemanticVersion expected;
@@ -29,7 +29,7 @@ TEST(SemanticVersion, ParsesAndWritesBackValidVersions) {
     }
 }
 
-TEST(SemanticVersion, RefusesMalformedVersions) {
+TEST(SemanticVersionTest, RefusesMalformedVersions) {
     for (const auto text :
          {"", "1", "1.0", "1.0.0.0", "01.0.0", "1.00.0", "1.0.0-", "1.0.0+", "1.0.0-01",
           "1.0.0-alpha..1", "1.0.0+build..1", "1.0.0-al pha", "1.0.0+b\xc3\xa4", "a.b.c", "-1.0.0",
@@ -50,7 +50,7 @@ ContentSecurityPolicy sample_policy() {
     return policy;
 }
 
-TEST(ContentSecurityPolicy, CreatesScriptSrcForTheDigestsWhenAbsent) {
+TEST(ContentSecurityPolicyTest, CreatesScriptSrcForTheDigestsWhenAbsent) {
     const auto policy = sample_policy();
     EXPECT_EQ(policy.header_value(true), "default-src 'self'; style-src 'self' 'unsafe-inline'; "
                                          "script-src 'self' 'sha256-AAAA' 'sha256-BBBB'");
@@ -58,7 +58,7 @@ TEST(ContentSecurityPolicy, CreatesScriptSrcForTheDigestsWhenAbsent) {
                                           "script-src 'self' 'sha256-AAAA'");
 }
 
-TEST(ContentSecurityPolicy, ExtendsAnExistingScriptSrcInPlaceWithoutDuplicates) {
+TEST(ContentSecurityPolicyTest, ExtendsAnExistingScriptSrcInPlaceWithoutDuplicates) {
     auto policy = sample_policy();
     policy.directives.insert(policy.directives.begin() + 1,
                              {"script-src", {"'self'", "'sha256-AAAA'"}});
@@ -67,14 +67,14 @@ TEST(ContentSecurityPolicy, ExtendsAnExistingScriptSrcInPlaceWithoutDuplicates) 
               "style-src 'self' 'unsafe-inline'");
 }
 
-TEST(ContentSecurityPolicy, LeavesThePolicyAloneWithoutDigests) {
+TEST(ContentSecurityPolicyTest, LeavesThePolicyAloneWithoutDigests) {
     ContentSecurityPolicy policy;
     policy.directives = {{"default-src", {"'self'"}}, {"upgrade-insecure-requests", {}}};
     EXPECT_EQ(policy.header_value(true), "default-src 'self'; upgrade-insecure-requests");
     EXPECT_EQ(ContentSecurityPolicy{}.header_value(true), "");
 }
 
-TEST(AccessList, DecidesByOperationWindowAndOrigin) {
+TEST(AccessListTest, DecidesByOperationWindowAndOrigin) {
     AccessList list;
     list.rules = {{"op:listen", {"pet", "settings"}, true},
                   {"op:drag", {"pet"}, true},

@@ -109,7 +109,8 @@ struct ContentSecurityPolicy {
     // Hash sources of inline scripts in the entry page (none for a page without inline script).
     std::vector<std::string> entry_page_digests;
 
-    // The policy as one header value, with the digests added to "script-src".
+    // The policy as one header value. The host's script digests join "script-src" (created from
+    // "'self'" when absent) for every page; the entry page's own digests only for the entry page.
     [[nodiscard]] std::string header_value(bool entry_page) const;
 };
 

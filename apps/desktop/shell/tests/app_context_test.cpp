@@ -33,7 +33,7 @@ std::string startup_script_source() {
     return "'sha256-" + std::string(base64.get()) + "'";
 }
 
-TEST(AppContext, CarriesTheIdentityAndThePackageInformation) {
+TEST(AppContextTest, CarriesTheIdentityAndThePackageInformation) {
     const auto &built = context();
     EXPECT_EQ(built.config.product_name, "Tovikin");
     EXPECT_EQ(built.config.version, "1.0.0");
@@ -49,7 +49,7 @@ TEST(AppContext, CarriesTheIdentityAndThePackageInformation) {
     EXPECT_EQ(built.package.code_name, "tovikin");
 }
 
-TEST(AppContext, DeclaresOnlyTheHiddenTransparentPetWindow) {
+TEST(AppContextTest, DeclaresOnlyTheHiddenTransparentPetWindow) {
     deskhost::WindowConfig expected;
     expected.label = "pet";
     expected.url = "index.html";
@@ -71,7 +71,7 @@ TEST(AppContext, DeclaresOnlyTheHiddenTransparentPetWindow) {
     EXPECT_EQ(context().config.windows.front(), expected);
 }
 
-TEST(AppContext, PolicyAllowsTheInjectedStartUpScriptByItsDigest) {
+TEST(AppContextTest, PolicyAllowsTheInjectedStartUpScriptByItsDigest) {
     const auto digest = startup_script_source();
     EXPECT_EQ(digest.size(), 8u + 44u + 1u);
     EXPECT_EQ(context().csp.script_digests, std::vector<std::string>{digest});
@@ -83,7 +83,7 @@ TEST(AppContext, PolicyAllowsTheInjectedStartUpScriptByItsDigest) {
                   digest);
 }
 
-TEST(AppContext, AccessListLetsOnlyPetAndSettingsListenAndOnlyPetDrag) {
+TEST(AppContextTest, AccessListLetsOnlyPetAndSettingsListenAndOnlyPetDrag) {
     struct Case {
         std::string_view operation;
         std::string_view window;
@@ -111,7 +111,7 @@ TEST(AppContext, AccessListLetsOnlyPetAndSettingsListenAndOnlyPetDrag) {
     }
 }
 
-TEST(AppContext, ServesTheEmbeddedPageAndCarriesTheDefaultWindowIcon) {
+TEST(AppContextTest, ServesTheEmbeddedPageAndCarriesTheDefaultWindowIcon) {
     const auto &built = context();
     ASSERT_TRUE(built.assets);
     const auto entry = built.assets->get("/index.html");
@@ -134,7 +134,7 @@ TEST(AppContext, ServesTheEmbeddedPageAndCarriesTheDefaultWindowIcon) {
     }
 }
 
-TEST(ConfigChecks, RefuseMalformedDevelopmentAddresses) {
+TEST(ConfigChecksTest, RefuseMalformedDevelopmentAddresses) {
     for (const auto *url :
          {"http://localhost:1420", "https://example.test", "http://127.0.0.1:80/x"}) {
         EXPECT_TRUE(config::check_dev_url(url)) << url;
@@ -148,7 +148,7 @@ TEST(ConfigChecks, RefuseMalformedDevelopmentAddresses) {
     }
 }
 
-TEST(ConfigChecks, RefuseMalformedWindowLabelPatterns) {
+TEST(ConfigChecksTest, RefuseMalformedWindowLabelPatterns) {
     EXPECT_TRUE(config::check_access_list(config::access_list()));
     for (const auto *pattern : {"", "pet window", "pet\n", "p[et]"}) {
         const deskhost::AccessList list{{{"plugin:event|listen", {"pet", pattern}, true}}};

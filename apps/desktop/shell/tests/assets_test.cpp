@@ -29,7 +29,7 @@ std::vector<std::uint8_t> compress(std::string_view text) {
     return out;
 }
 
-TEST(EmbeddedPage, HoldsExactlyTheEntryPageAndTheTwoFilesItLoads) {
+TEST(EmbeddedPageTest, HoldsExactlyTheEntryPageAndTheTwoFilesItLoads) {
     const EmbeddedAssetProvider provider(embedded().assets);
     const auto keys = provider.keys();
     ASSERT_EQ(keys.size(), 3u);
@@ -56,7 +56,7 @@ TEST(EmbeddedPage, HoldsExactlyTheEntryPageAndTheTwoFilesItLoads) {
     EXPECT_EQ(referenced, asset_keys);
 }
 
-TEST(EmbeddedPage, EntryPageLoadsItsScriptAsModuleAndItsStylesheetAnonymously) {
+TEST(EmbeddedPageTest, EntryPageLoadsItsScriptAsModuleAndItsStylesheetAnonymously) {
     const auto entry = EmbeddedAssetProvider(embedded().assets).get("/index.html");
     ASSERT_TRUE(entry) << entry.error();
     const auto html = text_of(entry->bytes);
@@ -73,7 +73,7 @@ TEST(EmbeddedPage, EntryPageLoadsItsScriptAsModuleAndItsStylesheetAnonymously) {
     }
 }
 
-TEST(EmbeddedPage, ServesEachFileAsBuiltWithItsContentType) {
+TEST(EmbeddedPageTest, ServesEachFileAsBuiltWithItsContentType) {
     const EmbeddedAssetProvider provider(embedded().assets);
     for (const auto &key : provider.keys()) {
         const auto asset = provider.get(key);
@@ -87,7 +87,7 @@ TEST(EmbeddedPage, ServesEachFileAsBuiltWithItsContentType) {
     }
 }
 
-TEST(ContentType, FollowsTheExtension) {
+TEST(AssetContentTypeTest, FollowsTheExtension) {
     EXPECT_EQ(content_type("/index.html"), "text/html");
     EXPECT_EQ(content_type("/assets/index-a_b-c1D2.js"), "text/javascript");
     EXPECT_EQ(content_type("/assets/index-a_b-c1D2.css"), "text/css");
@@ -95,7 +95,7 @@ TEST(ContentType, FollowsTheExtension) {
     EXPECT_EQ(content_type("/html"), "application/octet-stream");
 }
 
-class Provider : public ::testing::Test {
+class EmbeddedAssetProviderTest : public ::testing::Test {
   protected:
     const std::string page = "<!doctype html><p>cat</p>";
     const std::vector<std::uint8_t> stream = compress(page);
@@ -103,7 +103,7 @@ class Provider : public ::testing::Test {
     const std::vector<std::uint8_t> empty_stream = compress("");
 };
 
-TEST_F(Provider, ServesKnownKeysOnly) {
+TEST_F(EmbeddedAssetProviderTest, ServesKnownKeysOnly) {
     const EmbeddedAsset table[] = {{"/index.html", stream, page.size()},
                                    {"/empty.css", empty_stream, 0}};
     const EmbeddedAssetProvider provider(table);
@@ -125,7 +125,7 @@ TEST_F(Provider, ServesKnownKeysOnly) {
     }
 }
 
-TEST_F(Provider, RefusesAnEntryThatDoesNotDecompressToItsRecordedSize) {
+TEST_F(EmbeddedAssetProviderTest, RefusesAnEntryThatDoesNotDecompressToItsRecordedSize) {
     const std::vector<std::uint8_t> garbage{1, 2, 3, 4, 5, 6, 7, 8};
     const EmbeddedAsset table[] = {
         {"/truncated.html", truncated, page.size()},
