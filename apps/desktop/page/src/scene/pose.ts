@@ -110,7 +110,8 @@ export function createCatPose(
       anim.act === "ear"
         ? 0.28 * Math.sin((2 * Math.PI * (anim.actUntil - v.now)) / 420)
         : 0;
-    const [left, right] = cat.ears;
+    const left = cat.ears[0];
+    const right = cat.ears[1];
     left.group.rotation.x = 0;
     left.group.rotation.z = 0.24 + twitch;
     right.group.rotation.x = 0;

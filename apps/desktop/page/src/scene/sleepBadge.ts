@@ -27,9 +27,12 @@ export function createSleepBadge(host: HTMLElement): SleepBadge {
   el.style.display = "none";
   host.appendChild(el);
   const spot = new Vector3();
+  let fittedWidth = -1;
   return {
     el,
     fit(width) {
+      if (width === fittedWidth) return;
+      fittedWidth = width;
       el.style.fontSize = `${width * 0.063}px`;
     },
     place(asleep, head, camera, width, height) {
