@@ -13,23 +13,20 @@ afterEach(() => {
 });
 
 /** A stand-in for the WebGL renderer that sizes its canvas like the real one. */
-function fakeRenderer(ratio = 1): SceneRenderer & {
-  render: ReturnType<typeof vi.fn>;
-  setSize: ReturnType<typeof vi.fn>;
-  dispose: ReturnType<typeof vi.fn>;
-} {
+function fakeRenderer(ratio = 1) {
   const domElement = document.createElement("canvas");
-  return {
+  const renderer = {
     domElement,
     getPixelRatio: () => ratio,
     setSize: vi.fn((width: number, height: number) => {
       domElement.width = Math.floor(width * ratio);
       domElement.height = Math.floor(height * ratio);
     }),
-    render: vi.fn(),
-    dispose: vi.fn(),
-    forceContextLoss: vi.fn(),
+    render: vi.fn<SceneRenderer["render"]>(),
+    dispose: vi.fn<() => void>(),
+    forceContextLoss: vi.fn<() => void>(),
   };
+  return renderer satisfies SceneRenderer;
 }
 
 function sizedHost(width: number, height: number): HTMLElement {
