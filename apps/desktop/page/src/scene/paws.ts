@@ -5,11 +5,10 @@
 import type { Vector3 } from "three";
 import { approach, noteInput } from "./anim";
 import type { AnimState } from "./anim";
+import type { PawMode } from "./cat/arms";
 import type { ChipKey, ChipLayer } from "./chips";
 import { randomBetween } from "./helpers";
 import type { PawSide } from "./layout";
-
-export type PawMode = "rest" | "up" | "key" | "mouse" | "lick";
 
 /** A key cap as the strikes see it: where it lies and how it is shown. */
 export interface StrikeKey extends ChipKey {

@@ -1,6 +1,7 @@
 // Scene pieces for unit tests: the real keyboard and mouse models and the
 // paw layer on a clock that follows the fake timers, without any renderer.
 import { Group, Vector3 } from "three";
+import { createLimbs } from "./cat/arms";
 import { createAnimState } from "./anim";
 import { createChipLayer } from "./chips";
 import { buildKeyboard } from "./keyboard";
@@ -11,14 +12,9 @@ import { createPawLayer } from "./paws";
 import type { PawMotion } from "./paws";
 import { createSceneTimers } from "./timers";
 
-export const REST: Record<PawSide, Vector3> = {
-  L: new Vector3(-0.23, 0.11, 0.76),
-  R: new Vector3(0.23, 0.11, 0.76),
-};
-export const READY: Record<PawSide, Vector3> = {
-  L: new Vector3(-0.46, 1.078, 0.9),
-  R: new Vector3(0.46, 1.078, 0.9),
-};
+const limbs = createLimbs();
+export const REST = limbs.REST;
+export const READY = limbs.READY;
 
 export function restingPaw(side: PawSide): PawMotion {
   return {
