@@ -1,0 +1,25 @@
+#include "open_command.hpp"
+
+#include <spawn.h>
+#include <sys/types.h>
+
+#include <cstring>
+#include <string>
+
+extern char **environ;
+
+namespace quorvel::platform::macos {
+
+std::expected<void, std::string> start_open_command(std::string_view argument) {
+    std::string program = "open";
+    std::string argument_text(argument);
+    char *argv[] = {program.data(), argument_text.data(), nullptr};
+    pid_t child = 0;
+    const int status = posix_spawnp(&child, "open", nullptr, nullptr, argv, environ);
+    if (status != 0) {
+        return std::unexpected("start open: " + std::string(std::strerror(status)));
+    }
+    return {};
+}
+
+} // namespace quorvel::platform::macos
