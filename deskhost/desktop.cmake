@@ -15,3 +15,38 @@ target_sources(deskhost_testing PRIVATE
 add_executable(deskhost_accelerator_test tests/accelerator_test.cpp)
 target_link_libraries(deskhost_accelerator_test PRIVATE deskhost GTest::gtest_main)
 gtest_discover_tests(deskhost_accelerator_test)
+
+target_sources(deskhost_gtk PRIVATE
+    src/gtk/gtk_menu.cpp
+    src/gtk/gtk_tray.cpp
+    src/gtk/x11_shortcuts.cpp
+)
+target_link_libraries(deskhost_gtk PRIVATE PkgConfig::DESKHOST_DESKTOP)
+
+# Tests under a display of their own (Xvfb, a compositor and a session bus), each suite one test.
+add_library(deskhost_desktop_test_support STATIC
+    tests/tools/gtk_test_main.cpp
+    tests/tools/fake_status_notifier_watcher.cpp
+)
+target_include_directories(deskhost_desktop_test_support PUBLIC tests/tools src)
+target_link_libraries(deskhost_desktop_test_support
+    PUBLIC deskhost_gtk deskhost_testing GTest::gtest PkgConfig::DESKHOST_DESKTOP)
+
+add_executable(deskhost_grab_key tests/tools/grab_key.cpp)
+target_link_libraries(deskhost_grab_key PRIVATE PkgConfig::DESKHOST_DESKTOP)
+
+foreach(suite menu tray shortcut)
+    add_executable(deskhost_${suite}_test tests/${suite}_test.cpp)
+    target_link_libraries(deskhost_${suite}_test PRIVATE deskhost_desktop_test_support)
+endforeach()
+target_compile_definitions(deskhost_shortcut_test
+    PRIVATE DESKHOST_GRAB_KEY="$<TARGET_FILE:deskhost_grab_key>")
+add_dependencies(deskhost_shortcut_test deskhost_grab_key)
+
+add_test(NAME deskhost_menus COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_menu_test>
+    --gtest_filter=GtkMenusTest.*)
+add_test(NAME deskhost_tray COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_tray_test>
+    --gtest_filter=GtkTrayTest.*)
+add_test(NAME deskhost_shortcuts
+    COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_shortcut_test>
+    --gtest_filter=X11ShortcutsTest.*)

@@ -57,6 +57,14 @@ bool FakeMenuItem::shown_checked() const {
 FakeMenu::FakeMenu(FakeMenus &owner, std::vector<std::shared_ptr<MenuItem>> items)
     : m_owner(owner), m_items(std::move(items)) {}
 
+FakeMenu::~FakeMenu() {
+    for (const auto &item : m_items) {
+        auto &member = static_cast<FakeMenuItem &>(*item);
+        std::scoped_lock guard{member.m_lock};
+        member.m_in_menu = false;
+    }
+}
+
 std::vector<std::shared_ptr<MenuItem>> FakeMenu::items() const { return m_items; }
 
 std::expected<void, std::string> FakeMenu::popup(std::string_view window_label) {

@@ -34,6 +34,7 @@ class FakeMenuItem final : public MenuItem {
 
   private:
     friend class FakeMenus;
+    friend class FakeMenu;
 
     FakeMenus &m_owner;
     const std::string m_id;
@@ -47,6 +48,10 @@ class FakeMenuItem final : public MenuItem {
 class FakeMenu final : public Menu {
   public:
     FakeMenu(FakeMenus &owner, std::vector<std::shared_ptr<MenuItem>> items);
+    FakeMenu(const FakeMenu &) = delete;
+    FakeMenu &operator=(const FakeMenu &) = delete;
+    // Its items are free to join another menu.
+    ~FakeMenu() override;
 
     [[nodiscard]] std::vector<std::shared_ptr<MenuItem>> items() const override;
     [[nodiscard]] std::expected<void, std::string> popup(std::string_view window_label) override;

@@ -1,0 +1,279 @@
+#include "gtk_menu.hpp"
+
+#include <algorithm>
+#include <vector>
+
+namespace deskhost::gtk {
+namespace {
+
+// One strong reference to a widget, dropped on destruction (main thread).
+class WidgetRef {
+  public:
+    explicit WidgetRef(GtkWidget *floating) : m_widget(GTK_WIDGET(g_object_ref_sink(floating))) {}
+    WidgetRef(const WidgetRef &) = delete;
+    WidgetRef &operator=(const WidgetRef &) = delete;
+    ~WidgetRef() { g_object_unref(m_widget); }
+
+    [[nodiscard]] GtkWidget *get() const { return m_widget; }
+
+  private:
+    GtkWidget *m_widget;
+};
+
+// A signal handler connected with its argument types checked, disconnected on destruction (main
+// thread, while the instance is still alive).
+class SignalConnection {
+  public:
+    template <typename Instance, typename Data>
+    SignalConnection(Instance *instance, const char *signal, void (*handler)(Instance *, Data *),
+                     Data *data)
+        : m_instance(G_OBJECT(instance)),
+          m_id(g_signal_connect(instance, signal, G_CALLBACK(handler), data)) {}
+    SignalConnection(const SignalConnection &) = delete;
+    SignalConnection &operator=(const SignalConnection &) = delete;
+    ~SignalConnection() { g_signal_handler_disconnect(m_instance, m_id); }
+
+    // Keeps the handler from running while `work` runs.
+    template <typename Work> void blocked(Work &&work) const {
+        g_signal_handler_block(m_instance, m_id);
+        work();
+        g_signal_handler_unblock(m_instance, m_id);
+    }
+
+  private:
+    GObject *m_instance;
+    gulong m_id;
+};
+
+// Native resources must be let go of on the main thread; a handle may be dropped anywhere.
+template <typename Native> void release_on_main_thread(std::unique_ptr<Native> native) {
+    if (!native || on_main_thread()) {
+        return;
+    }
+    post([shared = std::shared_ptr<Native>(std::move(native))]() mutable { shared.reset(); });
+}
+
+[[nodiscard]] std::expected<void, std::string> check_text(std::string_view text) {
+    if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) == FALSE) {
+        return std::unexpected(std::string("menu text is not valid UTF-8"));
+    }
+    return {};
+}
+
+class GtkMenuItemHandle;
+
+void on_activate(GtkMenuItem *widget, GtkMenuItemHandle *item);
+
+class GtkMenuItemHandle final : public MenuItem {
+  public:
+    GtkMenuItemHandle(std::string id, MenuItemKind kind,
+                      std::shared_ptr<const MenuEventHandler> on_event)
+        : m_id(std::move(id)), m_kind(kind), m_on_event(std::move(on_event)) {}
+    GtkMenuItemHandle(const GtkMenuItemHandle &) = delete;
+    GtkMenuItemHandle &operator=(const GtkMenuItemHandle &) = delete;
+    ~GtkMenuItemHandle() override { release_on_main_thread(std::move(m_native)); }
+
+    // Main thread.
+    void build(const std::string &text, bool checked) {
+        GtkWidget *widget = m_kind == MenuItemKind::check
+                                ? gtk_check_menu_item_new_with_label(text.c_str())
+                                : gtk_menu_item_new_with_label(text.c_str());
+        if (m_kind == MenuItemKind::check) {
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), checked ? TRUE : FALSE);
+        }
+        gtk_widget_show(widget);
+        m_native = std::make_unique<Native>(widget, this);
+    }
+
+    [[nodiscard]] const std::string &id() const override { return m_id; }
+    [[nodiscard]] MenuItemKind kind() const override { return m_kind; }
+
+    [[nodiscard]] std::expected<std::string, std::string> text() const override {
+        return wait_on_main_thread([&]() -> std::expected<std::string, std::string> {
+            const char *label = gtk_menu_item_get_label(GTK_MENU_ITEM(widget()));
+            return std::string(label == nullptr ? "" : label);
+        });
+    }
+
+    [[nodiscard]] std::expected<void, std::string> set_text(std::string_view text) override {
+        if (auto valid = check_text(text); !valid) {
+            return valid;
+        }
+        return wait_on_main_thread([&]() -> std::expected<void, std::string> {
+            gtk_menu_item_set_label(GTK_MENU_ITEM(widget()), std::string(text).c_str());
+            return {};
+        });
+    }
+
+    [[nodiscard]] std::expected<bool, std::string> is_checked() const override {
+        if (m_kind != MenuItemKind::check) {
+            return std::unexpected(std::string("not a check item"));
+        }
+        return wait_on_main_thread([&]() -> std::expected<bool, std::string> {
+            return gtk_check_menu_item_get_active(GTK_CHECK_MENU_ITEM(widget())) != FALSE;
+        });
+    }
+
+    [[nodiscard]] std::expected<void, std::string> set_checked(bool checked) override {
+        if (m_kind != MenuItemKind::check) {
+            return std::unexpected(std::string("not a check item"));
+        }
+        return wait_on_main_thread([&]() -> std::expected<void, std::string> {
+            // GTK sets a mark by activating the item; that is no click of the user's.
+            m_native->activate.blocked([&] {
+                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget()),
+                                               checked ? TRUE : FALSE);
+            });
+            return {};
+        });
+    }
+
+    // Main thread.
+    [[nodiscard]] GtkWidget *widget() const { return m_native->widget.get(); }
+
+    // Main thread: GTK has already flipped a check item's mark when "activate" reaches us.
+    void activated() const {
+        if (*m_on_event) {
+            (*m_on_event)(MenuEvent{m_id});
+        }
+    }
+
+  private:
+    struct Native {
+        Native(GtkWidget *floating, GtkMenuItemHandle *item)
+            : widget(floating),
+              activate(GTK_MENU_ITEM(widget.get()), "activate", on_activate, item) {}
+        WidgetRef widget;
+        SignalConnection activate;
+    };
+
+    const std::string m_id;
+    const MenuItemKind m_kind;
+    const std::shared_ptr<const MenuEventHandler> m_on_event;
+    std::unique_ptr<Native> m_native;
+};
+
+void on_activate(GtkMenuItem * /*widget*/, GtkMenuItemHandle *item) { item->activated(); }
+
+class GtkMenuHandle final : public Menu {
+  public:
+    GtkMenuHandle(std::vector<std::shared_ptr<MenuItem>> items,
+                  std::shared_ptr<const MenuPopup> popup)
+        : m_items(std::move(items)), m_popup(std::move(popup)) {}
+    GtkMenuHandle(const GtkMenuHandle &) = delete;
+    GtkMenuHandle &operator=(const GtkMenuHandle &) = delete;
+    ~GtkMenuHandle() override { release_on_main_thread(std::move(m_native)); }
+
+    // Main thread.
+    void build() {
+        m_native = std::make_unique<Native>();
+        for (const auto &item : m_items) {
+            const auto *native_item = static_cast<const GtkMenuItemHandle *>(item.get());
+            gtk_menu_shell_append(GTK_MENU_SHELL(menu()), native_item->widget());
+            m_native->children.push_back(native_item->widget());
+        }
+    }
+
+    [[nodiscard]] std::vector<std::shared_ptr<MenuItem>> items() const override { return m_items; }
+
+    [[nodiscard]] std::expected<void, std::string> popup(std::string_view window_label) override {
+        return wait_on_main_thread([&]() -> std::expected<void, std::string> {
+            if (!*m_popup) {
+                return std::unexpected(std::string("menus cannot be popped up here"));
+            }
+            return (*m_popup)(menu(), window_label);
+        });
+    }
+
+    [[nodiscard]] GtkMenu *menu() const { return GTK_MENU(m_native->menu.get()); }
+
+  private:
+    struct Native {
+        Native() : menu(gtk_menu_new()) {}
+        Native(const Native &) = delete;
+        Native &operator=(const Native &) = delete;
+        // A menu is a toplevel of its own: destroy it, or it stays in GTK's list of toplevels. The
+        // items leave it first, so that they outlive it for whoever still holds them.
+        ~Native() {
+            for (auto *child : children) {
+                gtk_container_remove(GTK_CONTAINER(menu.get()), child);
+            }
+            gtk_widget_destroy(menu.get());
+        }
+        WidgetRef menu;
+        std::vector<GtkWidget *> children;
+    };
+
+    const std::vector<std::shared_ptr<MenuItem>> m_items;
+    const std::shared_ptr<const MenuPopup> m_popup;
+    std::unique_ptr<Native> m_native;
+};
+
+class GtkMenus final : public Menus {
+  public:
+    GtkMenus(MenuEventHandler on_event, MenuPopup popup)
+        : m_on_event(std::make_shared<const MenuEventHandler>(std::move(on_event))),
+          m_popup(std::make_shared<const MenuPopup>(std::move(popup))) {}
+
+    [[nodiscard]] std::expected<std::shared_ptr<MenuItem>, std::string>
+    create_item(std::string id, std::string text) override {
+        return add_item(std::move(id), std::move(text), MenuItemKind::plain, false);
+    }
+
+    [[nodiscard]] std::expected<std::shared_ptr<MenuItem>, std::string>
+    create_check_item(std::string id, std::string text, bool checked) override {
+        return add_item(std::move(id), std::move(text), MenuItemKind::check, checked);
+    }
+
+    [[nodiscard]] std::expected<std::shared_ptr<Menu>, std::string>
+    create_menu(std::vector<std::shared_ptr<MenuItem>> items) override {
+        for (const auto &item : items) {
+            if (dynamic_cast<const GtkMenuItemHandle *>(item.get()) == nullptr) {
+                return std::unexpected(std::string("menu item of another host"));
+            }
+        }
+        auto menu = std::make_shared<GtkMenuHandle>(std::move(items), m_popup);
+        return wait_on_main_thread([&]() -> std::expected<std::shared_ptr<Menu>, std::string> {
+            std::vector<GtkWidget *> widgets;
+            for (const auto &item : menu->items()) {
+                auto *widget = static_cast<const GtkMenuItemHandle *>(item.get())->widget();
+                if (gtk_widget_get_parent(widget) != nullptr ||
+                    std::ranges::find(widgets, widget) != widgets.end()) {
+                    return std::unexpected("menu item \"" + item->id() + "\" is in a menu already");
+                }
+                widgets.push_back(widget);
+            }
+            menu->build();
+            return menu;
+        });
+    }
+
+  private:
+    [[nodiscard]] std::expected<std::shared_ptr<MenuItem>, std::string>
+    add_item(std::string id, std::string text, MenuItemKind kind, bool checked) {
+        if (auto valid = check_text(text); !valid) {
+            return std::unexpected(std::move(valid.error()));
+        }
+        auto item = std::make_shared<GtkMenuItemHandle>(std::move(id), kind, m_on_event);
+        return wait_on_main_thread([&]() -> std::expected<std::shared_ptr<MenuItem>, std::string> {
+            item->build(text, checked);
+            return item;
+        });
+    }
+
+    const std::shared_ptr<const MenuEventHandler> m_on_event;
+    const std::shared_ptr<const MenuPopup> m_popup;
+};
+
+} // namespace
+
+std::unique_ptr<Menus> make_menus(MenuEventHandler on_event, MenuPopup popup) {
+    return std::make_unique<GtkMenus>(std::move(on_event), std::move(popup));
+}
+
+GtkMenu *native_menu(const Menu &menu) {
+    const auto *native = dynamic_cast<const GtkMenuHandle *>(&menu);
+    return native == nullptr ? nullptr : native->menu();
+}
+
+} // namespace deskhost::gtk

@@ -1,0 +1,189 @@
+#include "gtk_tray.hpp"
+
+#include "gtk_menu.hpp"
+
+#include <glib/gstdio.h>
+#include <gtk/gtk.h>
+#include <libayatana-appindicator/app-indicator.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <mutex>
+
+namespace deskhost::gtk {
+namespace {
+
+struct ObjectUnref {
+    void operator()(gpointer object) const { g_object_unref(object); }
+};
+
+struct ErrorFree {
+    void operator()(GError *error) const { g_error_free(error); }
+};
+
+[[nodiscard]] std::expected<void, std::string> check_png(const std::vector<std::uint8_t> &png) {
+    const std::unique_ptr<GdkPixbufLoader, ObjectUnref> loader(
+        gdk_pixbuf_loader_new_with_type("png", nullptr));
+    if (!loader) {
+        return std::unexpected(std::string("PNG images cannot be read here"));
+    }
+    GError *raw = nullptr;
+    bool read = gdk_pixbuf_loader_write(loader.get(), png.data(), png.size(), &raw) != FALSE;
+    // A loader is always closed, also after a failed write.
+    const bool closed = gdk_pixbuf_loader_close(loader.get(), read ? &raw : nullptr) != FALSE;
+    read = read && closed;
+    const std::unique_ptr<GError, ErrorFree> error(raw);
+    if (!read) {
+        return std::unexpected("the tray image is not a readable PNG file: " +
+                               std::string(error ? error->message : "unknown error"));
+    }
+    return {};
+}
+
+// A private folder for the icon files, removed with everything in it.
+class IconFolder {
+  public:
+    [[nodiscard]] static std::expected<std::unique_ptr<IconFolder>, std::string> create() {
+        const std::filesystem::path base = g_get_user_runtime_dir();
+        std::string pattern = (base / "deskhost-tray-XXXXXX").string();
+        if (g_mkdtemp_full(pattern.data(), 0700) == nullptr) {
+            return std::unexpected("the folder for tray images cannot be made in " + base.string());
+        }
+        return std::unique_ptr<IconFolder>(new IconFolder(pattern));
+    }
+    IconFolder(const IconFolder &) = delete;
+    IconFolder &operator=(const IconFolder &) = delete;
+    ~IconFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(m_path, ignored);
+    }
+
+    [[nodiscard]] const std::filesystem::path &path() const { return m_path; }
+
+    // Writes the image under a name of its own; the name without ".png" is what the indicator is
+    // given, with this folder as its theme path.
+    [[nodiscard]] std::expected<std::string, std::string>
+    write(const std::vector<std::uint8_t> &png) {
+        const auto name = "icon-" + std::to_string(++m_written);
+        const auto file = m_path / (name + ".png");
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char *>(png.data()),
+                  static_cast<std::streamsize>(png.size()));
+        out.close();
+        if (!out) {
+            return std::unexpected("the tray image cannot be written to " + file.string());
+        }
+        return name;
+    }
+
+  private:
+    explicit IconFolder(std::filesystem::path path) : m_path(std::move(path)) {}
+
+    std::filesystem::path m_path;
+    unsigned int m_written = 0;
+};
+
+class GtkTrayIcon final : public TrayIcon {
+  public:
+    GtkTrayIcon(std::string id, std::shared_ptr<Menu> menu)
+        : m_id(std::move(id)), m_menu(std::move(menu)) {}
+    GtkTrayIcon(const GtkTrayIcon &) = delete;
+    GtkTrayIcon &operator=(const GtkTrayIcon &) = delete;
+    ~GtkTrayIcon() override {
+        if (m_indicator) {
+            app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
+        }
+    }
+
+    // Main thread.
+    void build(const std::filesystem::path &folder, const std::string &icon_name,
+               const std::string &tooltip) {
+        m_indicator.reset(app_indicator_new_with_path(m_id.c_str(), icon_name.c_str(),
+                                                      APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                                      folder.c_str()));
+        app_indicator_set_title(m_indicator.get(), tooltip.c_str());
+        app_indicator_set_menu(m_indicator.get(), native_menu(*m_menu));
+        app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
+    }
+
+    [[nodiscard]] const std::string &id() const override { return m_id; }
+
+    [[nodiscard]] std::expected<void, std::string> set_tooltip(std::string_view text) override {
+        if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) == FALSE) {
+            return std::unexpected(std::string("tooltip is not valid UTF-8"));
+        }
+        return wait_on_main_thread([&]() -> std::expected<void, std::string> {
+            app_indicator_set_title(m_indicator.get(), std::string(text).c_str());
+            return {};
+        });
+    }
+
+  private:
+    const std::string m_id;
+    const std::shared_ptr<Menu> m_menu;
+    std::unique_ptr<AppIndicator, ObjectUnref> m_indicator;
+};
+
+class GtkTray final : public Tray {
+  public:
+    GtkTray() = default;
+    GtkTray(const GtkTray &) = delete;
+    GtkTray &operator=(const GtkTray &) = delete;
+
+    [[nodiscard]] std::expected<std::shared_ptr<TrayIcon>, std::string>
+    create(TrayIconOptions options) override {
+        if (options.id.empty()) {
+            return std::unexpected(std::string("a tray icon needs an identifier"));
+        }
+        if (!options.menu || native_menu(*options.menu) == nullptr) {
+            return std::unexpected(std::string("a tray icon needs a menu of this host"));
+        }
+        if (g_utf8_validate(options.tooltip.data(), static_cast<gssize>(options.tooltip.size()),
+                            nullptr) == FALSE) {
+            return std::unexpected(std::string("tooltip is not valid UTF-8"));
+        }
+        if (auto readable = check_png(options.png); !readable) {
+            return std::unexpected(std::move(readable.error()));
+        }
+        return wait_on_main_thread([&]() -> std::expected<std::shared_ptr<TrayIcon>, std::string> {
+            std::scoped_lock guard{m_lock};
+            if (m_icons.contains(options.id)) {
+                return std::unexpected("a tray icon \"" + options.id + "\" exists already");
+            }
+            if (!m_folder) {
+                auto folder = IconFolder::create();
+                if (!folder) {
+                    return std::unexpected(std::move(folder.error()));
+                }
+                m_folder = std::move(*folder);
+            }
+            auto icon_name = m_folder->write(options.png);
+            if (!icon_name) {
+                return std::unexpected(std::move(icon_name.error()));
+            }
+            auto icon = std::make_shared<GtkTrayIcon>(options.id, options.menu);
+            icon->build(m_folder->path(), *icon_name, options.tooltip);
+            m_icons.emplace(options.id, icon);
+            return icon;
+        });
+    }
+
+    [[nodiscard]] std::shared_ptr<TrayIcon> find(std::string_view id) const override {
+        std::scoped_lock guard{m_lock};
+        const auto found = m_icons.find(id);
+        return found == m_icons.end() ? nullptr : found->second;
+    }
+
+  private:
+    mutable std::mutex m_lock;
+    // Declared before the icons, so it is removed once they are gone.
+    std::unique_ptr<IconFolder> m_folder;
+    std::map<std::string, std::shared_ptr<GtkTrayIcon>, std::less<>> m_icons;
+};
+
+} // namespace
+
+std::unique_ptr<Tray> make_tray() { return std::make_unique<GtkTray>(); }
+
+} // namespace deskhost::gtk

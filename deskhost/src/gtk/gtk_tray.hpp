@@ -1,0 +1,17 @@
+#pragma once
+// The tray on Linux: one Ayatana AppIndicator per icon, which publishes it as a StatusNotifierItem
+// on the session bus and its menu over D-Bus. The indicator reads its image from a file, so each
+// icon's PNG bytes go to a private folder under the user's runtime folder for as long as the
+// tray lives. The tooltip is the indicator's title.
+
+#include "deskhost/tray.hpp"
+
+#include <memory>
+
+namespace deskhost::gtk {
+
+// The application's tray; only menus made by make_menus (gtk_menu.hpp) can be shown. Any thread;
+// dropped on the main thread, which removes its icons and their files.
+[[nodiscard]] std::unique_ptr<Tray> make_tray();
+
+} // namespace deskhost::gtk
