@@ -56,14 +56,13 @@ describe("key chips", () => {
     expect(f.host.children).toHaveLength(0);
   });
 
-  it("release only the oldest fully shown chip of the key", () => {
+  it("fade every fully shown chip of a released key and no other", () => {
     const f = fixture();
     const first = f.layer.spawn(key);
     const second = f.layer.spawn(key);
+    const other = f.layer.spawn({ ...key, code: "KeyB", label: "B" });
     f.layer.release("KeyA", 5);
-    expect([first.gone, second.gone]).toEqual([5, 0]);
-    f.layer.release("KeyB", 6);
-    expect(second.gone).toBe(0);
+    expect([first.gone, second.gone, other.gone]).toEqual([5, 5, 0]);
   });
 
   it("are all removed from the page at once", () => {

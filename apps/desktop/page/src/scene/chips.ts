@@ -34,7 +34,7 @@ const CHIP_HEIGHT = 0.75;
 
 export interface ChipLayer {
   spawn(key: ChipKey): KeyChip;
-  /** Starts fading the oldest fully shown chip of a key. */
+  /** Starts fading the fully shown chips of a released key. */
   release(code: string, time: number): void;
   /** Starts fading a chip `ms` from now. */
   fadeLater(chip: KeyChip, ms: number): void;
@@ -70,10 +70,14 @@ export function createChipLayer(
       return chip;
     },
     release(code, time) {
-      const chip = chips.find(
-        (c) => c.code === code && c.gone === 0 && !fadeScheduled.has(c),
-      );
-      if (chip) chip.gone = time;
+      // A key is held only once at a time, so every chip of it still shown
+      // belongs to the press that ends here (a re-press during the flight of
+      // the earlier strike lands that strike as held).
+      for (const chip of chips) {
+        if (chip.code === code && chip.gone === 0 && !fadeScheduled.has(chip)) {
+          chip.gone = time;
+        }
+      }
     },
     fadeLater(chip, ms) {
       fadeScheduled.add(chip);

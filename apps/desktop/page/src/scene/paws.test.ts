@@ -116,6 +116,19 @@ describe("key strikes", () => {
     expect(first.gone).not.toBe(0);
   });
 
+  it("leaves no chip behind when a key is pressed again during the flight", () => {
+    const f = createPawFixture();
+    f.layer.keyDown("KeyJ");
+    vi.advanceTimersByTime(30);
+    f.layer.keyUp("KeyJ");
+    vi.advanceTimersByTime(30);
+    f.layer.keyDown("KeyJ"); // lands the first strike with the key held again
+    stepAfter(f, f.paws.L, 80);
+    expect(f.anim.chips).toHaveLength(2);
+    f.layer.keyUp("KeyJ");
+    expect(f.anim.chips.every((chip) => chip.gone !== 0)).toBe(true);
+  });
+
   it("keeps a paw pressed while any of its keys is held", () => {
     const f = createPawFixture();
     f.layer.keyDown("KeyA");
