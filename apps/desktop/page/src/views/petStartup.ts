@@ -1,0 +1,84 @@
+// Inside the desktop program: the pet's start-up conversation with the back end, and the events
+// that feed the scene from then on.
+import { invoke, type EventName } from "../bridge";
+import {
+  filterSnapshot,
+  type InputStatus,
+  type Preferences,
+  type View,
+} from "../models";
+import type { PetScene } from "../scene";
+import type { Lifetime } from "./lifetime";
+import type { PetFeed } from "./petFeed";
+import { subscribe } from "./subscribe";
+
+export interface PetStartupOutput {
+  showDebug(visible: boolean): void;
+  showLoadError(): void;
+}
+
+function eventHandlers(
+  scene: PetScene,
+  feed: PetFeed,
+  output: PetStartupOutput,
+): [EventName, (payload: unknown) => void][] {
+  return [
+    ["tap:left", () => scene.tap("Left")],
+    ["tap:right", () => scene.tap("Right")],
+    [
+      "mouse:moving",
+      () => {
+        if (feed.preferences.showMouse) scene.mouseMoved();
+      },
+    ],
+    ["debug:state", (visible) => output.showDebug(visible === true)],
+    [
+      "props:state",
+      (payload) =>
+        feed.applySnapshot(filterSnapshot(payload, feed.preferences)),
+    ],
+    ["props:clear", () => feed.clearInput()],
+    [
+      "preferences:changed",
+      (preferences) => {
+        feed.applyPreferences(preferences as Preferences);
+        feed.clearInput();
+      },
+    ],
+  ];
+}
+
+/**
+ * Subscribes to the pet's events, loads the preferences, starts input capture and then opens the
+ * guide (capture did not start) or, on first run with the keyboard shown, the settings window.
+ * The first failing step ends the chain with the load error; subscriptions made so far stay.
+ */
+export function startPetSession(
+  lifetime: Lifetime,
+  scene: PetScene,
+  feed: PetFeed,
+  output: PetStartupOutput,
+): void {
+  const run = async () => {
+    await Promise.all(
+      eventHandlers(scene, feed, output).map(([event, handler]) =>
+        subscribe(lifetime, event, handler),
+      ),
+    );
+    if (lifetime.ended) return;
+    const view = await invoke<View>("get_preferences");
+    if (lifetime.ended) return;
+    feed.applyPreferences(view.preferences);
+
+    const status = await invoke<InputStatus>("start_input");
+    if (lifetime.ended) return;
+    if (status !== "listening") {
+      await invoke("show_input_guide");
+    } else if (!feed.preferences.noticeSeen && feed.preferences.showKeyboard) {
+      await invoke("show_settings");
+    }
+  };
+  run().catch(() => {
+    if (!lifetime.ended) output.showLoadError();
+  });
+}
