@@ -1,6 +1,6 @@
 // The pet scene factory: builds the procedural cat behind its model keyboard
 // and mouse into a host element and hands back the `PetScene` that drives it.
-import { Mesh, Scene, Vector3 } from "three";
+import { Mesh, MeshBasicMaterial, Scene, Vector3 } from "three";
 import type { Camera, Material, Object3D } from "three";
 import { createAnimState } from "./anim";
 import { buildCat } from "./cat/cat";
@@ -84,8 +84,7 @@ function browserEnvironment(): SceneEnvironment {
 }
 
 function disposeMaterial(material: Material): void {
-  const map = (material as Material & { map?: { dispose(): void } | null }).map;
-  map?.dispose();
+  if (material instanceof MeshBasicMaterial) material.map?.dispose();
   material.dispose();
 }
 
@@ -102,7 +101,7 @@ function disposeScene(scene: Scene): void {
 
 /**
  * Builds the scene into `host`. Returns null, leaving the host untouched,
- * where the page can draw neither in 3D nor on a 2D canvas.
+ * where the page lacks either 3D drawing or 2D canvas drawing.
  */
 export function createPetScene(
   host: HTMLElement,
@@ -114,6 +113,7 @@ export function createPetScene(
   if (!fur.bodyFur.context || !fur.headFur.context) {
     renderer.domElement.remove();
     renderer.dispose();
+    renderer.forceContextLoss();
     return null;
   }
   return assemblePetScene(host, options, renderer, fur, browserEnvironment());
