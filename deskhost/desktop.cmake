@@ -43,10 +43,13 @@ target_compile_definitions(deskhost_shortcut_test
     PRIVATE DESKHOST_GRAB_KEY="$<TARGET_FILE:deskhost_grab_key>")
 add_dependencies(deskhost_shortcut_test deskhost_grab_key)
 
-add_test(NAME deskhost_menus COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_menu_test>
-    --gtest_filter=GtkMenusTest.*)
-add_test(NAME deskhost_tray COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_tray_test>
-    --gtest_filter=GtkTrayTest.*)
-add_test(NAME deskhost_shortcuts
-    COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_shortcut_test>
-    --gtest_filter=X11ShortcutsTest.*)
+# One test per suite; the fakes' suites need no display but share the executables.
+foreach(entry menu:GtkMenusTest menu:FakeMenus tray:GtkTrayTest tray:FakeTray
+        shortcut:X11ShortcutsTest shortcut:FakeShortcuts)
+    string(REPLACE ":" ";" entry ${entry})
+    list(GET entry 0 suite_file)
+    list(GET entry 1 suite)
+    add_test(NAME deskhost.${suite}
+        COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_${suite_file}_test>
+                --gtest_filter=${suite}.*)
+endforeach()

@@ -151,3 +151,44 @@ TEST_F(GtkMenusTest, APopupHandsTheNativeMenuAndTheWindowLabelOn) {
 
 } // namespace
 } // namespace deskhost
+
+namespace deskhost::testing {
+namespace {
+
+TEST(FakeMenus, BehavesAsTheNativeMenusDoAndRecordsWhatWasAsked) {
+    std::vector<std::pair<std::string, bool>> clicks;
+    std::shared_ptr<MenuItem> debug;
+    FakeMenus menus(
+        [&](const MenuEvent &event) {
+            clicks.emplace_back(event.id, debug->is_checked().value_or(false));
+        },
+        [](std::string_view label) -> std::expected<void, std::string> {
+            if (label != "pet") {
+                return std::unexpected(std::string("no such window"));
+            }
+            return {};
+        });
+    debug = *menus.create_check_item("debug", "Debug", false);
+    auto menu = menus.create_menu({*menus.create_item("quit", "Quit"), debug});
+    ASSERT_TRUE(menu.has_value());
+
+    EXPECT_TRUE(menus.click("debug"));
+    EXPECT_TRUE(menus.click("quit"));
+    EXPECT_FALSE(menus.click("missing"));
+    EXPECT_EQ(clicks, (std::vector<std::pair<std::string, bool>>{{"debug", true}, {"quit", true}}));
+
+    EXPECT_FALSE(menus.create_menu({debug}).has_value());
+    EXPECT_TRUE((*menu)->popup("pet").has_value());
+    EXPECT_FALSE((*menu)->popup("settings").has_value());
+    EXPECT_EQ(menus.popups(), std::vector<std::string>{"pet"});
+
+    menus.fail(FakeMenuOperation::set_text, "cannot");
+    EXPECT_EQ(menus.item("quit")->set_text("Beenden").error(), "cannot");
+    EXPECT_EQ(menus.item("quit")->shown_text(), "Quit");
+    menus.clear_failures();
+    EXPECT_TRUE(menus.item("quit")->set_text("Beenden").has_value());
+    EXPECT_EQ(menus.item("quit")->shown_text(), "Beenden");
+}
+
+} // namespace
+} // namespace deskhost::testing

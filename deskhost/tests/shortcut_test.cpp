@@ -1,5 +1,6 @@
 #include "gtk/x11_shortcuts.hpp"
 #include "main_loop.hpp"
+#include "testing/fake_shortcuts.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -130,3 +131,31 @@ TEST_F(X11ShortcutsTest, RegisteringFromAnotherThreadWaitsForTheMainThread) {
 
 } // namespace
 } // namespace deskhost
+
+namespace deskhost::testing {
+namespace {
+
+TEST(FakeShortcuts, RefusesTakenCombinationsAndDeliversOnlyRegisteredOnes) {
+    std::vector<ShortcutEvent> events;
+    FakeShortcuts shortcuts([&](const ShortcutEvent &event) { events.push_back(event); });
+    shortcuts.hold_elsewhere("Ctrl+Alt+G");
+    EXPECT_FALSE(shortcuts.register_shortcut("Ctrl+Alt+G").has_value());
+    ASSERT_TRUE(shortcuts.register_shortcut("CommandOrControl+Alt+P").has_value());
+    EXPECT_FALSE(shortcuts.register_shortcut("Alt+Ctrl+P").has_value());
+    EXPECT_FALSE(shortcuts.register_shortcut("Ctrl+Bogus").has_value());
+    EXPECT_EQ(shortcuts.registered(), std::vector<std::string>{"Control+Alt+P"});
+
+    EXPECT_TRUE(shortcuts.press("ctrl+alt+p"));
+    EXPECT_TRUE(shortcuts.release("Ctrl+Alt+P"));
+    EXPECT_FALSE(shortcuts.press("Ctrl+Alt+G"));
+    ASSERT_EQ(events.size(), 2U);
+    EXPECT_EQ(events[0].state, ShortcutState::pressed);
+    EXPECT_EQ(events[1].state, ShortcutState::released);
+
+    ASSERT_TRUE(shortcuts.unregister_shortcut("Alt+Ctrl+P").has_value());
+    EXPECT_FALSE(shortcuts.press("Ctrl+Alt+P"));
+    EXPECT_FALSE(shortcuts.unregister_shortcut("Ctrl+Alt+P").has_value());
+}
+
+} // namespace
+} // namespace deskhost::testing

@@ -2,6 +2,8 @@
 #include "gtk/gtk_menu.hpp"
 #include "gtk/gtk_tray.hpp"
 #include "main_loop.hpp"
+#include "testing/fake_menu.hpp"
+#include "testing/fake_tray.hpp"
 
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
@@ -192,3 +194,27 @@ TEST_F(GtkTrayTest, RefusesIconsItCannotShow) {
 
 } // namespace
 } // namespace deskhost
+
+namespace deskhost::testing {
+namespace {
+
+TEST(FakeTray, KeepsIconsByIdentifierAndRefusesWhatTheRealTrayRefuses) {
+    FakeMenus menus({}, {});
+    const auto menu = *menus.create_menu({*menus.create_item("quit", "Quit")});
+    const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0};
+    FakeTray tray;
+    ASSERT_TRUE(tray.create({"tovikin-tray", png, "Tovikin", menu}).has_value());
+    EXPECT_FALSE(tray.create({"tovikin-tray", png, "Tovikin", menu}).has_value());
+    EXPECT_FALSE(tray.create({"other", {'G', 'I', 'F'}, "Tovikin", menu}).has_value());
+    EXPECT_FALSE(tray.create({"other", png, "Tovikin", nullptr}).has_value());
+
+    ASSERT_TRUE(tray.find("tovikin-tray")->set_tooltip("Tovikin · 隐私模式").has_value());
+    EXPECT_EQ(tray.icon("tovikin-tray")->tooltip(), "Tovikin · 隐私模式");
+    tray.fail(FakeTrayOperation::set_tooltip, "gone");
+    EXPECT_FALSE(tray.find("tovikin-tray")->set_tooltip("Tovikin").has_value());
+    EXPECT_EQ(tray.icon("tovikin-tray")->tooltip(), "Tovikin · 隐私模式");
+    EXPECT_EQ(tray.find("other"), nullptr);
+}
+
+} // namespace
+} // namespace deskhost::testing
