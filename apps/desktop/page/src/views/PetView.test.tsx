@@ -1,3 +1,4 @@
+import { StrictMode } from "react";
 import {
   act,
   cleanup,
@@ -107,6 +108,27 @@ describe("pet view start-up", () => {
     expect(screen.getByRole("img").getAttribute("aria-label")).toBe(
       STRINGS["zh-CN"].pet.aria,
     );
+  });
+
+  it("under React's development double mount runs one scene and one conversation", async () => {
+    const scenes = [fakeScene(), scene];
+    page.createPetScene.mockImplementation(() => scenes.shift());
+    render(
+      <StrictMode>
+        <PetView startDragging={startDragging} />
+      </StrictMode>,
+    );
+    await settle();
+    expect(page.createPetScene).toHaveBeenCalledTimes(2);
+    expect(scene.destroy).not.toHaveBeenCalled();
+    for (const event of EVENTS) expect(bridge.listenerCount(event)).toBe(1);
+    expect(bridge.commands()).toEqual([
+      "get_preferences",
+      "set_menu_labels",
+      "start_input",
+    ]);
+    bridge.emit("tap:left", "Left");
+    expect(scene.tap).toHaveBeenCalledTimes(1);
   });
 
   it.each([

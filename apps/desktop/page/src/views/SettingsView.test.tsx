@@ -1,0 +1,348 @@
+import { cleanup, fireEvent, render, screen } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it } from "vitest";
+import { DEFAULT_PREFERENCES, type Preferences, type View } from "../models";
+import { STRINGS } from "../strings";
+import { SettingsView } from "./SettingsView";
+import {
+  BACK_END_ERROR,
+  installFakeBridge,
+  removeFakeBridge,
+  settle,
+  type FakeBridge,
+} from "./testing/fakeBridge";
+
+const en = STRINGS.en.settings;
+let bridge: FakeBridge;
+
+const STORED: Preferences = {
+  ...DEFAULT_PREFERENCES,
+  highlightConsent: true,
+  noticeSeen: true,
+  privacyShortcut: "Alt+Shift+K",
+  coatId: "calico",
+  coat: 3,
+  scale: 1.25,
+  sleepMinutes: 10,
+  language: "en",
+  showMouse: false,
+};
+
+function viewOf(preferences: Preferences, shortcutAvailable = true): View {
+  return { preferences, shortcutAvailable };
+}
+
+/** Answers `set_preferences` as the back end does: the record it was given, applied. */
+function applySaves() {
+  bridge.answer("set_preferences", (args) =>
+    viewOf(args.preferences as Preferences),
+  );
+}
+
+function selects() {
+  const [language, coat, size, sleep] = Array.from(
+    document.querySelectorAll("select"),
+  );
+  return { language, coat, size, sleep };
+}
+
+const box = (caption: string) =>
+  screen.getByRole<HTMLInputElement>("checkbox", { name: caption });
+const shortcutField = () =>
+  screen.getByRole<HTMLInputElement>("textbox", { name: en.shortcut });
+const status = () =>
+  document.querySelector("main > p[role=status]:last-child")?.textContent;
+const savedRecords = () =>
+  bridge.argsOf("set_preferences").map((args) => args.preferences);
+
+async function showSettings(stored: Preferences | null = STORED) {
+  if (stored) bridge.answer("get_preferences", () => viewOf(stored));
+  else bridge.fail("get_preferences");
+  const result = render(<SettingsView />);
+  await settle();
+  return result;
+}
+
+beforeEach(() => {
+  bridge = installFakeBridge();
+  applySaves();
+});
+
+afterEach(() => {
+  cleanup();
+  removeFakeBridge();
+});
+
+describe("settings view", () => {
+  it("shows the stored choices", async () => {
+    await showSettings();
+    const { language, coat, size, sleep } = selects();
+    expect([language.value, coat.value, size.value, sleep.value]).toEqual([
+      "en",
+      "calico",
+      "1.25",
+      "10",
+    ]);
+    expect(box(en.showMouse).checked).toBe(false);
+    expect(box(en.showKeyboard).checked).toBe(true);
+    expect(shortcutField().value).toBe("Alt+Shift+K");
+    expect(document.querySelector(".highlight-notice")).toBeNull();
+    expect(document.querySelector(".shortcut-unavailable")).toBeNull();
+    expect(document.title).toBe(STRINGS.en.menu.settingsTitle);
+    expect(Array.from(language.options, (o) => o.value)).toEqual([
+      "auto",
+      "zh-CN",
+      "zh-TW",
+      "en",
+      "ja",
+      "ko",
+      "es",
+      "fr",
+      "de",
+    ]);
+  });
+
+  it.each([
+    ["a scale no entry has", { scale: 1.1 }, "size", "0.7"],
+    ["sleep minutes no entry has", { sleepMinutes: 7 }, "sleep", "1"],
+    ["an unknown language", { language: "pt" }, "language", "auto"],
+    ["a language in another case", { language: "EN" }, "language", "auto"],
+    ["an unknown coat", { coatId: "striped" }, "coat", "tuxedo"],
+  ] as const)(
+    "shows %s as its fallback entry",
+    async (_, stored, list, shown) => {
+      await showSettings({ ...STORED, ...stored });
+      expect(selects()[list].value).toBe(shown);
+    },
+  );
+
+  it("shows the defaults and the shortcut notice until the answer, and after a failed load", async () => {
+    const load = bridge.hold("get_preferences");
+    render(<SettingsView />);
+    expect(selects().size.value).toBe("1");
+    expect(document.querySelector(".shortcut-unavailable")).not.toBeNull();
+    expect(document.querySelector(".highlight-notice")).not.toBeNull();
+    load.reject();
+    await settle();
+    expect(status()).toBe(en.unavailable);
+    expect(document.body.textContent).not.toContain(BACK_END_ERROR);
+    expect(selects().size.value).toBe("1");
+    expect(document.querySelector(".shortcut-unavailable")).not.toBeNull();
+  });
+
+  it("shows the shortcut notice when the answer says the shortcut is unavailable", async () => {
+    bridge.answer("get_preferences", () => viewOf(STORED, false));
+    render(<SettingsView />);
+    await settle();
+    expect(document.querySelector(".shortcut-unavailable")?.textContent).toBe(
+      en.shortcutUnavailable,
+    );
+  });
+
+  it.each([
+    [
+      "the language list",
+      () => fireEvent.change(selects().language, { target: { value: "ja" } }),
+      { language: "ja" },
+    ],
+    [
+      "the coat list",
+      () => fireEvent.change(selects().coat, { target: { value: "blue" } }),
+      { coatId: "blue" },
+    ],
+    [
+      "the size list",
+      () => fireEvent.change(selects().size, { target: { value: "0.85" } }),
+      { scale: 0.85 },
+    ],
+    [
+      "the sleep list",
+      () => fireEvent.change(selects().sleep, { target: { value: "30" } }),
+      { sleepMinutes: 30 },
+    ],
+    [
+      "the privacy box",
+      () => fireEvent.click(box(en.privacyMode)),
+      { privacyMode: true },
+    ],
+    [
+      "the keyboard box",
+      () => fireEvent.click(box(en.showKeyboard)),
+      { showKeyboard: false },
+    ],
+    [
+      "the mouse box",
+      () => fireEvent.click(box(en.showMouse)),
+      { showMouse: true },
+    ],
+    [
+      "the left-mouse box",
+      () => fireEvent.click(box(en.leftMouse)),
+      { leftHandedMouse: true },
+    ],
+  ])(
+    "%s saves the whole record with its change",
+    async (_, change, expected) => {
+      await showSettings();
+      change();
+      await settle();
+      const [saved] = savedRecords();
+      expect(saved).toEqual({ ...STORED, ...expected });
+      expect(Object.keys(saved as object)).toEqual(
+        Object.keys(DEFAULT_PREFERENCES),
+      );
+    },
+  );
+
+  it("disables every control while a save is in flight", async () => {
+    const undecided = { ...STORED, highlightConsent: false };
+    await showSettings(undecided);
+    const save = bridge.hold("set_preferences");
+    fireEvent.click(box(en.privacyMode));
+    const controls = document.querySelectorAll<HTMLInputElement>(
+      "select, input, button",
+    );
+    expect(controls).toHaveLength(4 + 4 + 1 + 3);
+    expect(Array.from(controls).every((c) => c.disabled)).toBe(true);
+    save.resolve(viewOf({ ...undecided, privacyMode: true }));
+    await settle();
+    expect(Array.from(controls).filter((c) => c.disabled)).toEqual([]);
+    expect(box(en.privacyMode).checked).toBe(true);
+    expect(status()).toBe(en.saved);
+  });
+
+  it("confirms a language change in the new language and a failed one in the old", async () => {
+    await showSettings();
+    fireEvent.change(selects().language, { target: { value: "de" } });
+    await settle();
+    expect(status()).toBe(STRINGS.de.settings.saved);
+    expect(document.title).toBe(STRINGS.de.menu.settingsTitle);
+
+    bridge.fail("set_preferences");
+    fireEvent.change(selects().language, { target: { value: "fr" } });
+    await settle();
+    expect(status()).toBe(STRINGS.de.settings.saveFailed);
+    expect(selects().language.value).toBe("de");
+  });
+
+  it("shows a box's previous state again when its save fails", async () => {
+    await showSettings();
+    bridge.fail("set_preferences");
+    fireEvent.click(box(en.showKeyboard));
+    await settle();
+    expect(box(en.showKeyboard).checked).toBe(true);
+    expect(status()).toBe(en.saveFailed);
+  });
+
+  it("saves the shortcut exactly as typed, and keeps the typed text when it is refused", async () => {
+    await showSettings();
+    fireEvent.change(shortcutField(), { target: { value: " Ctrl+Nope " } });
+    expect(bridge.argsOf("set_preferences")).toHaveLength(0);
+
+    bridge.fail("set_preferences");
+    fireEvent.click(screen.getByRole("button", { name: en.saveShortcut }));
+    await settle();
+    expect(savedRecords()[0]).toEqual({
+      ...STORED,
+      privacyShortcut: " Ctrl+Nope ",
+    });
+    expect(status()).toBe(en.shortcutFailed);
+    expect(shortcutField().value).toBe(" Ctrl+Nope ");
+  });
+
+  it("replaces an unsaved shortcut edit with the saved shortcut after any other save", async () => {
+    await showSettings();
+    fireEvent.change(shortcutField(), { target: { value: "Alt+Q" } });
+    fireEvent.click(box(en.leftMouse));
+    await settle();
+    expect(shortcutField().value).toBe("Alt+Shift+K");
+  });
+
+  it("follows changes made elsewhere at once, without a status text", async () => {
+    await showSettings();
+    bridge.emit("preferences:changed", { ...STORED, privacyMode: true });
+    expect(box(en.privacyMode).checked).toBe(true);
+    expect(status()).toBe("");
+    expect(document.querySelector(".shortcut-unavailable")).toBeNull();
+  });
+
+  it("stops following changes once closed", async () => {
+    const { unmount } = await showSettings();
+    expect(bridge.listenerCount("preferences:changed")).toBe(1);
+    unmount();
+    expect(bridge.listenerCount("preferences:changed")).toBe(0);
+  });
+});
+
+describe("settings view consent notice", () => {
+  const undecided = { ...STORED, highlightConsent: false, noticeSeen: false };
+  const notice = () => document.querySelector(".highlight-notice");
+
+  it("agreeing saves consent, hides the notice and keeps the window open", async () => {
+    await showSettings(undecided);
+    fireEvent.click(screen.getByRole("button", { name: en.consentYes }));
+    await settle();
+    expect(savedRecords()[0]).toEqual({
+      ...undecided,
+      highlightConsent: true,
+      noticeSeen: true,
+    });
+    expect(notice()).toBeNull();
+    expect(status()).toBe(en.saved);
+    expect(bridge.commands()).not.toContain("dismiss_settings");
+  });
+
+  it("declining saves that the notice was seen, then closes the window; the notice stays for next time", async () => {
+    await showSettings(undecided);
+    bridge.fail("dismiss_settings");
+    fireEvent.click(screen.getByRole("button", { name: en.consentNo }));
+    await settle();
+    expect(savedRecords()[0]).toEqual({ ...undecided, noticeSeen: true });
+    expect(bridge.commands().at(-1)).toBe("dismiss_settings");
+    expect(status()).toBe(en.saved);
+    expect(notice()).not.toBeNull();
+  });
+
+  it("declining keeps the window open when the save fails", async () => {
+    await showSettings(undecided);
+    bridge.fail("set_preferences");
+    fireEvent.click(screen.getByRole("button", { name: en.consentNo }));
+    await settle();
+    expect(bridge.commands()).not.toContain("dismiss_settings");
+    expect(status()).toBe(en.saveFailed);
+  });
+});
+
+describe("settings view changes before the stored choices are known", () => {
+  it("reads the stored record first, so the other stored choices survive", async () => {
+    const load = bridge.hold("get_preferences");
+    bridge.answer("get_preferences", () => viewOf(STORED));
+    render(<SettingsView />);
+    fireEvent.click(box(en.privacyMode));
+    await settle();
+    expect(savedRecords()).toEqual([{ ...STORED, privacyMode: true }]);
+    expect(status()).toBe(en.saved);
+    load.resolve(viewOf(STORED));
+    await settle();
+  });
+
+  it("after a failed load sends nothing when the stored record still cannot be read", async () => {
+    await showSettings(null);
+    fireEvent.change(selects().coat, { target: { value: "white" } });
+    await settle();
+    expect(bridge.argsOf("set_preferences")).toHaveLength(0);
+    expect(status()).toBe(en.saveFailed);
+    expect(selects().coat.value).toBe("tuxedo");
+
+    fireEvent.click(screen.getByRole("button", { name: en.saveShortcut }));
+    await settle();
+    expect(status()).toBe(en.shortcutFailed);
+  });
+
+  it("after a failed load saves over the stored record once it can be read", async () => {
+    await showSettings(null);
+    bridge.answer("get_preferences", () => viewOf(STORED));
+    fireEvent.change(selects().sleep, { target: { value: "3" } });
+    await settle();
+    expect(savedRecords()).toEqual([{ ...STORED, sleepMinutes: 3 }]);
+  });
+});
