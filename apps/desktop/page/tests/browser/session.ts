@@ -1,0 +1,106 @@
+// Chromium sessions for the browser tests: pages on a paused fake clock with
+// the probe installed, and screenshots saved and decoded.
+import { chromium } from "playwright-core";
+import type { Browser, Page } from "playwright-core";
+import { inject } from "vitest";
+import type { Pixels } from "./pixels";
+import { installProbe } from "./probe";
+import "./target";
+
+export const target = inject("browserTarget");
+
+/** The fake clock's start; any fixed moment will do. */
+const CLOCK_START = Date.UTC(2026, 0, 5, 9, 0, 0);
+
+export function startBrowser(): Promise<Browser> {
+  return chromium.launch({
+    executablePath: target.executablePath,
+    args: target.args,
+  });
+}
+
+const errors = new WeakMap<Page, string[]>();
+
+/** Uncaught errors and console errors of the page so far. */
+export function pageErrors(page: Page): string[] {
+  return errors.get(page) ?? [];
+}
+
+/**
+ * Opens `url` in a new 400 × 340 page. Its clock stands still (timers,
+ * animation frames, `performance.now`) until `advance` moves it, so that no
+ * test depends on how fast this machine draws.
+ */
+export async function openPage(browser: Browser, url: string): Promise<Page> {
+  const page = await browser.newPage({
+    viewport: target.viewport,
+    locale: "en-US",
+  });
+  const seen: string[] = [];
+  errors.set(page, seen);
+  page.on("pageerror", (error) => seen.push(error.message));
+  page.on("console", (message) => {
+    if (message.type() === "error") seen.push(message.text());
+  });
+  await page.clock.install({ time: CLOCK_START });
+  await page.clock.pauseAt(CLOCK_START);
+  await page.addInitScript(installProbe);
+  await page.goto(url, { waitUntil: "load" });
+  return page;
+}
+
+/** Moves the page's clock on, running its frames (one per 16 ms) and timers. */
+export async function advance(page: Page, ms: number): Promise<void> {
+  await page.clock.runFor(ms);
+}
+
+const decoders = new WeakMap<Browser, Promise<Page>>();
+
+function decoderFor(browser: Browser): Promise<Page> {
+  let decoder = decoders.get(browser);
+  if (!decoder) {
+    decoder = browser.newPage();
+    decoders.set(browser, decoder);
+  }
+  return decoder;
+}
+
+async function decodePng(browser: Browser, png: string): Promise<Pixels> {
+  const decoder = await decoderFor(browser);
+  const raw = await decoder.evaluate(async (source) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${source}`;
+    await image.decode();
+    const canvas = document.createElement("canvas");
+    canvas.width = image.naturalWidth;
+    canvas.height = image.naturalHeight;
+    const context = canvas.getContext("2d");
+    if (!context) throw new Error("no 2D canvas to decode the screenshot");
+    context.drawImage(image, 0, 0);
+    const { data } = context.getImageData(0, 0, canvas.width, canvas.height);
+    let binary = "";
+    for (let i = 0; i < data.length; i += 0x8000) {
+      binary += String.fromCharCode(...data.subarray(i, i + 0x8000));
+    }
+    return { width: canvas.width, height: canvas.height, rgba: btoa(binary) };
+  }, png);
+  const binary = atob(raw.rgba);
+  const data = new Uint8Array(binary.length);
+  for (let i = 0; i < binary.length; i++) data[i] = binary.charCodeAt(i);
+  return { width: raw.width, height: raw.height, data };
+}
+
+/**
+ * A screenshot with a transparent page background, saved as `<name>.png`
+ * in the screenshot folder when a name is given.
+ */
+export async function shoot(page: Page, name?: string): Promise<Pixels> {
+  const shot = await page.screenshot({
+    omitBackground: true,
+    path: name ? `${target.screenshotDir}/${name}.png` : undefined,
+  });
+  const png: string = shot.toString("base64");
+  const browser = page.context().browser();
+  if (!browser) throw new Error("the page has no browser");
+  return decodePng(browser, png);
+}
