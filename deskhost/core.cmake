@@ -32,7 +32,10 @@ add_custom_command(
     VERBATIM)
 
 add_library(deskhost_gtk STATIC
+    src/gtk/gtk_backend.cpp
     src/gtk/gtk_main_thread.cpp
+    src/gtk/gtk_scheme.cpp
+    src/gtk/gtk_web_window.cpp
     ${DESKHOST_STARTUP_SOURCE}
 )
 target_include_directories(deskhost_gtk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -45,3 +48,28 @@ add_library(deskhost_testing STATIC
 )
 target_include_directories(deskhost_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(deskhost_testing PUBLIC deskhost)
+
+# Tests. The fake-backed ones run anywhere; the GTK ones run on a display of their own.
+add_library(deskhost_test_support STATIC
+    tests/support/file_assets.cpp
+    tests/support/host_harness.cpp
+    tests/support/x_screen.cpp
+)
+target_include_directories(deskhost_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_compile_definitions(deskhost_test_support
+    PRIVATE DESKHOST_TEST_PAGES="${CMAKE_CURRENT_SOURCE_DIR}/tests/pages")
+target_link_libraries(deskhost_test_support
+    PUBLIC deskhost_gtk GTest::gtest PRIVATE PkgConfig::DESKHOST_GTK)
+
+add_executable(deskhost_gtk_host_test tests/gtk_host_test.cpp)
+target_link_libraries(deskhost_gtk_host_test
+    PRIVATE deskhost_test_support GTest::gtest_main PkgConfig::DESKHOST_GTK)
+foreach(group
+        PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove
+        PageCommandsGetRepliesAndErrorTexts
+        EventsReachOnlyTheirWindowAndTheAccessListHolds
+        DraggingThePageMovesTheWindowAndReportsTheMoves)
+    add_test(NAME deskhost_gtk_host.${group}
+        COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>
+                --gtest_filter=GtkHost.${group})
+endforeach()

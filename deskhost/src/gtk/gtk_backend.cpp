@@ -1,0 +1,204 @@
+#include "gtk/gtk_backend.hpp"
+
+#include "deskhost/gtk_backend.hpp"
+#include "deskhost/paths.hpp"
+#include "gtk/gtk_main_thread.hpp"
+#include "gtk/gtk_scheme.hpp"
+
+#include <X11/Xlib.h>
+
+#include <cmath>
+
+namespace deskhost::gtk {
+namespace {
+
+constexpr int task_threads = 4;
+
+using Task = std::function<void()>;
+
+} // namespace
+
+void GtkBackend::PoolFree::operator()(GThreadPool *pool) const {
+    // Tasks still queued or running when the application ends are dropped, not waited for.
+    g_thread_pool_free(pool, TRUE, FALSE);
+}
+
+GtkBackend::GtkBackend(Token, std::string scheme) : m_scheme(std::move(scheme)) {}
+
+GtkBackend::~GtkBackend() = default;
+
+std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const Context &context) {
+    auto scheme = scheme_for(context.config.product_name);
+    if (!scheme) {
+        return std::unexpected(scheme.error());
+    }
+    // Other threads of the program may open displays of their own (input capture does).
+    XInitThreads();
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return std::unexpected(std::string{"unable to open the display"});
+    }
+    auto backend = std::make_shared<GtkBackend>(Token{}, std::move(*scheme));
+    GError *error = nullptr;
+    backend->m_pool.reset(g_thread_pool_new(run_task, nullptr, task_threads, FALSE, &error));
+    if (error != nullptr) {
+        std::string text = error->message;
+        g_error_free(error);
+        return std::unexpected("unable to start the task runtime: " + text);
+    }
+    backend->m_web_context = ObjectPtr<WebKitWebContext>{webkit_web_context_new()};
+    register_asset_scheme(backend->m_web_context.get(), backend->m_scheme, context.assets,
+                          context.csp);
+    open_main_thread();
+    return backend;
+}
+
+std::expected<std::shared_ptr<WindowBackend>, std::string>
+GtkBackend::create_window(const WindowConfig &config, WindowCallbacks callbacks) {
+    std::weak_ptr<GtkBackend> weak_self = weak_from_this();
+    auto window = GtkWebWindow::create(config, std::move(callbacks),
+                                       WebViewSetup{m_web_context.get(), m_scheme},
+                                       [weak_self, label = config.label] {
+                                           if (auto self = weak_self.lock()) {
+                                               self->m_windows.erase(label);
+                                           }
+                                       });
+    if (!window) {
+        return std::unexpected(window.error());
+    }
+    m_windows[config.label] = *window;
+    return *window;
+}
+
+int GtkBackend::run(std::function<void()> on_ready) {
+    open_main_thread();
+    auto ready = std::make_unique<Task>(std::move(on_ready));
+    g_idle_add_full(
+        G_PRIORITY_DEFAULT,
+        [](gpointer data) -> gboolean {
+            (*static_cast<Task *>(data))();
+            return G_SOURCE_REMOVE;
+        },
+        ready.release(), [](gpointer data) { std::unique_ptr<Task>{static_cast<Task *>(data)}; });
+    if (!m_quitting) {
+        gtk_main();
+    }
+    // Destroying a window erases it from the map, so take them out first.
+    auto windows = std::move(m_windows);
+    for (const auto &[label, window] : windows) {
+        window->destroy();
+    }
+    close_main_thread();
+    return m_exit_status;
+}
+
+void GtkBackend::exit(int status) {
+    gtk::post([weak_self = weak_from_this(), status] {
+        auto self = weak_self.lock();
+        if (!self || self->m_quitting) {
+            return;
+        }
+        self->m_quitting = true;
+        self->m_exit_status = status;
+        if (gtk_main_level() > 0) {
+            gtk_main_quit();
+        }
+    });
+}
+
+void GtkBackend::post(std::function<void()> work) { gtk::post(std::move(work)); }
+
+bool GtkBackend::post_and_wait(std::function<void()> work) {
+    bool ran = false;
+    gtk::post_and_wait([&] {
+        work();
+        ran = true;
+    });
+    return ran;
+}
+
+void GtkBackend::run_task(gpointer task, gpointer) {
+    std::unique_ptr<Task> owned{static_cast<Task *>(task)};
+    (*owned)();
+}
+
+void GtkBackend::spawn(std::function<void()> task) {
+    auto owned = std::make_unique<Task>(std::move(task));
+    if (g_thread_pool_push(m_pool.get(), owned.get(), nullptr)) {
+        owned.release();
+    }
+}
+
+std::expected<std::vector<Monitor>, std::string> GtkBackend::monitors() {
+    std::vector<Monitor> found;
+    const bool ran = post_and_wait([&] {
+        GdkDisplay *display = gdk_display_get_default();
+        const int count = gdk_display_get_n_monitors(display);
+        for (int index = 0; index < count; ++index) {
+            GdkMonitor *monitor = gdk_display_get_monitor(display, index);
+            GdkRectangle area{};
+            gdk_monitor_get_geometry(monitor, &area);
+            const int factor = gdk_monitor_get_scale_factor(monitor);
+            const char *model = gdk_monitor_get_model(monitor);
+            found.push_back(Monitor{
+                .name = model != nullptr ? model : "",
+                .position = {area.x * factor, area.y * factor},
+                .size = {static_cast<std::uint32_t>(area.width * factor),
+                         static_cast<std::uint32_t>(area.height * factor)},
+                .scale_factor = static_cast<double>(factor),
+            });
+        }
+    });
+    if (!ran) {
+        return std::unexpected(std::string{"the application has ended"});
+    }
+    return found;
+}
+
+std::expected<PhysicalPoint, std::string> GtkBackend::cursor_position() {
+    std::expected<PhysicalPoint, std::string> position =
+        std::unexpected(std::string{"the application has ended"});
+    post_and_wait([&] {
+        GdkDisplay *display = gdk_display_get_default();
+        GdkSeat *seat = gdk_display_get_default_seat(display);
+        GdkDevice *pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+        if (pointer == nullptr) {
+            position = std::unexpected(std::string{"no pointer device"});
+            return;
+        }
+        double x = 0.0;
+        double y = 0.0;
+        gdk_device_get_position_double(pointer, nullptr, &x, &y);
+        GdkMonitor *monitor = gdk_display_get_monitor_at_point(
+            display, static_cast<int>(std::floor(x)), static_cast<int>(std::floor(y)));
+        const int factor = monitor != nullptr ? gdk_monitor_get_scale_factor(monitor) : 1;
+        position = PhysicalPoint{x * factor, y * factor};
+    });
+    return position;
+}
+
+std::expected<std::filesystem::path, std::string>
+GtkBackend::app_local_data_dir(std::string_view identifier) {
+    return deskhost::app_local_data_dir(identifier);
+}
+
+std::expected<void, std::string> GtkBackend::popup_menu(GtkMenu *menu, std::string_view label) {
+    const auto found = m_windows.find(label);
+    if (found == m_windows.end()) {
+        return std::unexpected("no window with the label `" + std::string{label} + "`");
+    }
+    return found->second->popup_menu(menu);
+}
+
+} // namespace deskhost::gtk
+
+namespace deskhost {
+
+std::expected<std::shared_ptr<Backend>, std::string> create_gtk_backend(const Context &context) {
+    auto backend = gtk::GtkBackend::create(context);
+    if (!backend) {
+        return std::unexpected(backend.error());
+    }
+    return std::shared_ptr<Backend>{std::move(*backend)};
+}
+
+} // namespace deskhost

@@ -1,0 +1,425 @@
+#include "gtk/gtk_web_window.hpp"
+
+#include "bridge/startup_script.hpp"
+#include "gtk/gtk_main_thread.hpp"
+#include "gtk/gtk_scheme.hpp"
+
+#include <cmath>
+
+namespace deskhost::gtk {
+namespace {
+
+std::string json_text(const nlohmann::json &value) {
+    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The page's pending promise for one request. Replies are given on the main thread.
+class PendingReply {
+  public:
+    PendingReply(WebKitScriptMessageReply *reply, JSCContext *context)
+        : m_reply(webkit_script_message_reply_ref(reply)), m_context(add_ref(context)) {}
+    PendingReply(const PendingReply &) = delete;
+    PendingReply &operator=(const PendingReply &) = delete;
+    ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
+
+    void answer(const std::expected<nlohmann::json, std::string> &result) {
+        if (!result) {
+            webkit_script_message_reply_return_error_message(m_reply, result.error().c_str());
+            return;
+        }
+        ObjectPtr<JSCValue> value{
+            jsc_value_new_from_json(m_context.get(), json_text(*result).c_str())};
+        webkit_script_message_reply_return_value(m_reply, value.get());
+    }
+
+  private:
+    WebKitScriptMessageReply *m_reply;
+    ObjectPtr<JSCContext> m_context;
+};
+
+std::function<void(std::expected<nlohmann::json, std::string>)>
+reply_on_main_thread(std::shared_ptr<PendingReply> pending) {
+    return [pending = std::move(pending)](std::expected<nlohmann::json, std::string> result) {
+        if (on_main_thread()) {
+            pending->answer(result);
+        } else {
+            post([pending, result = std::move(result)] { pending->answer(result); });
+        }
+    };
+}
+
+void apply_size_limits(GtkWindow *window, const WindowConfig &config) {
+    GdkGeometry geometry{};
+    int hints = 0;
+    if (config.min_width || config.min_height) {
+        geometry.min_width = static_cast<int>(config.min_width.value_or(0.0));
+        geometry.min_height = static_cast<int>(config.min_height.value_or(0.0));
+        hints |= GDK_HINT_MIN_SIZE;
+    }
+    if (config.max_width || config.max_height) {
+        geometry.max_width = static_cast<int>(config.max_width.value_or(G_MAXINT));
+        geometry.max_height = static_cast<int>(config.max_height.value_or(G_MAXINT));
+        hints |= GDK_HINT_MAX_SIZE;
+    }
+    if (hints != 0) {
+        gtk_window_set_geometry_hints(window, nullptr, &geometry,
+                                      static_cast<GdkWindowHints>(hints));
+    }
+}
+
+} // namespace
+
+GtkWebWindow::GtkWebWindow(Token, const WindowConfig &config, WindowCallbacks callbacks,
+                           std::string scheme, std::function<void()> on_gone)
+    : m_label(config.label), m_callbacks(std::move(callbacks)), m_scheme(std::move(scheme)),
+      m_resizable(config.resizable), m_on_gone(std::move(on_gone)) {}
+
+GtkWebWindow::~GtkWebWindow() = default;
+
+std::expected<std::shared_ptr<GtkWebWindow>, std::string>
+GtkWebWindow::create(const WindowConfig &config, WindowCallbacks callbacks,
+                     const WebViewSetup &setup, std::function<void()> on_gone) {
+    auto window = std::make_shared<GtkWebWindow>(Token{}, config, std::move(callbacks),
+                                                 setup.scheme, std::move(on_gone));
+    window->build(config, setup);
+    if (window->m_view == nullptr) {
+        return std::unexpected("unable to create the web view of window `" + config.label + "`");
+    }
+    return window;
+}
+
+void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) {
+    m_window = add_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL));
+    auto *window = GTK_WINDOW(m_window.get());
+    gtk_window_set_title(window, config.title.c_str());
+    if (config.transparent) {
+        // Without an RGBA visual (no compositor) the window stays opaque; the page still shows.
+        if (GdkVisual *visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(m_window.get()))) {
+            gtk_widget_set_visual(m_window.get(), visual);
+        }
+        gtk_widget_set_app_paintable(m_window.get(), TRUE);
+    }
+    gtk_window_set_decorated(window, config.decorations);
+    gtk_window_set_resizable(window, config.resizable);
+    gtk_window_set_deletable(window, config.closable);
+    gtk_window_set_keep_above(window, config.always_on_top);
+    gtk_window_set_keep_below(window, config.always_on_bottom);
+    gtk_window_set_skip_taskbar_hint(window, config.skip_taskbar);
+    gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
+    gtk_window_set_accept_focus(window, config.focusable);
+    gtk_window_set_focus_on_map(window, config.focus);
+    gtk_window_set_default_size(window, static_cast<int>(config.width),
+                                static_cast<int>(config.height));
+    apply_size_limits(window, config);
+    if (config.x && config.y) {
+        gtk_window_move(window, static_cast<int>(*config.x), static_cast<int>(*config.y));
+    }
+
+    m_content = ObjectPtr<WebKitUserContentManager>{webkit_user_content_manager_new()};
+    const std::string script{bridge::startup_script};
+    WebKitUserScript *startup =
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+    webkit_user_content_manager_add_script(m_content.get(), startup);
+    webkit_user_script_unref(startup);
+    const std::string handler{bridge::message_handler_name};
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        m_content.get(), handler.c_str(), nullptr);
+
+    WebKitSettings *settings = webkit_settings_new();
+    if (config.user_agent) {
+        webkit_settings_set_user_agent(settings, config.user_agent->c_str());
+    }
+    m_view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
+                                     "user-content-manager", m_content.get(), "settings", settings,
+                                     nullptr));
+    g_object_unref(settings);
+    if (m_view == nullptr) {
+        return;
+    }
+    if (config.transparent || config.background_color) {
+        const auto colour = config.transparent ? Rgba{0, 0, 0, 0} : *config.background_color;
+        const GdkRGBA background{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
+                                 colour.alpha / 255.0};
+        webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_view), &background);
+    }
+    if (!config.resizable) {
+        gtk_widget_set_size_request(m_view, static_cast<int>(config.width),
+                                    static_cast<int>(config.height));
+    }
+    gtk_container_add(GTK_CONTAINER(m_window.get()), m_view);
+    gtk_widget_show(m_view);
+    connect_signals();
+
+    const auto address = page_address(m_scheme, config.url);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view), address.c_str());
+
+    if (config.center) {
+        center_now();
+    }
+    if (config.maximized) {
+        gtk_window_maximize(window);
+    }
+    if (config.fullscreen) {
+        gtk_window_fullscreen(window);
+    }
+    if (config.visible_on_all_workspaces) {
+        gtk_window_stick(window);
+    }
+    if (config.visible) {
+        gtk_widget_show(m_window.get());
+    }
+}
+
+void GtkWebWindow::connect_signals() {
+    const std::string message_signal =
+        "script-message-with-reply-received::" + std::string{bridge::message_handler_name};
+    m_signals.push_back(
+        SignalConnection::connect(m_content.get(), message_signal.c_str(), on_page_message, this));
+    m_signals.push_back(
+        SignalConnection::connect(m_view, "button-press-event", on_button_press, this));
+    m_signals.push_back(
+        SignalConnection::connect(m_view, "button-release-event", on_button_release, this));
+    m_signals.push_back(
+        SignalConnection::connect(m_window.get(), "configure-event", on_configure, this));
+    m_signals.push_back(SignalConnection::connect(m_window.get(), "destroy", on_destroy, this));
+}
+
+template <class Work> auto GtkWebWindow::while_alive(Work work) -> std::invoke_result_t<Work &> {
+    std::invoke_result_t<Work &> result = std::unexpected(std::string{"the application has ended"});
+    post_and_wait([&] {
+        if (m_destroyed) {
+            result = std::unexpected("the window `" + m_label + "` is closed");
+        } else {
+            result = work();
+        }
+    });
+    return result;
+}
+
+int GtkWebWindow::scale() const { return gtk_widget_get_scale_factor(m_window.get()); }
+
+std::expected<void, std::string> GtkWebWindow::show() {
+    return while_alive([this]() -> std::expected<void, std::string> {
+        gtk_widget_show(m_window.get());
+        return {};
+    });
+}
+
+std::expected<void, std::string> GtkWebWindow::hide() {
+    return while_alive([this]() -> std::expected<void, std::string> {
+        gtk_widget_hide(m_window.get());
+        return {};
+    });
+}
+
+std::expected<void, std::string> GtkWebWindow::set_focus() {
+    return while_alive([this]() -> std::expected<void, std::string> {
+        gtk_window_present(GTK_WINDOW(m_window.get()));
+        return {};
+    });
+}
+
+std::expected<void, std::string> GtkWebWindow::close() {
+    return while_alive([this]() -> std::expected<void, std::string> {
+        gtk_window_close(GTK_WINDOW(m_window.get()));
+        return {};
+    });
+}
+
+std::expected<void, std::string> GtkWebWindow::set_title(std::string_view title) {
+    return while_alive([&]() -> std::expected<void, std::string> {
+        gtk_window_set_title(GTK_WINDOW(m_window.get()), std::string{title}.c_str());
+        return {};
+    });
+}
+
+void GtkWebWindow::center_now() {
+    GdkDisplay *display = gtk_widget_get_display(m_window.get());
+    GdkWindow *native = gtk_widget_get_window(m_window.get());
+    GdkMonitor *monitor = native != nullptr ? gdk_display_get_monitor_at_window(display, native)
+                                            : gdk_display_get_primary_monitor(display);
+    if (monitor == nullptr) {
+        monitor = gdk_display_get_monitor(display, 0);
+    }
+    if (monitor == nullptr) {
+        return;
+    }
+    GdkRectangle area{};
+    gdk_monitor_get_geometry(monitor, &area);
+    int width = 0;
+    int height = 0;
+    gtk_window_get_size(GTK_WINDOW(m_window.get()), &width, &height);
+    gtk_window_move(GTK_WINDOW(m_window.get()), area.x + (area.width - width) / 2,
+                    area.y + (area.height - height) / 2);
+}
+
+std::expected<void, std::string> GtkWebWindow::center() {
+    return while_alive([this]() -> std::expected<void, std::string> {
+        if (gdk_display_get_n_monitors(gtk_widget_get_display(m_window.get())) == 0) {
+            return std::unexpected(std::string{"no monitor to centre the window on"});
+        }
+        center_now();
+        return {};
+    });
+}
+
+std::expected<void, std::string> GtkWebWindow::set_position(PhysicalPosition position) {
+    return while_alive([&]() -> std::expected<void, std::string> {
+        const int factor = scale();
+        gtk_window_move(GTK_WINDOW(m_window.get()), position.x / factor, position.y / factor);
+        return {};
+    });
+}
+
+std::expected<void, std::string> GtkWebWindow::set_size(LogicalSize size) {
+    return while_alive([&]() -> std::expected<void, std::string> {
+        const int width = static_cast<int>(std::lround(size.width));
+        const int height = static_cast<int>(std::lround(size.height));
+        if (!m_resizable) {
+            gtk_widget_set_size_request(m_view, width, height);
+        }
+        gtk_window_resize(GTK_WINDOW(m_window.get()), width, height);
+        return {};
+    });
+}
+
+std::expected<bool, std::string> GtkWebWindow::is_visible() {
+    return while_alive([this]() -> std::expected<bool, std::string> {
+        return gtk_widget_get_visible(m_window.get()) != FALSE;
+    });
+}
+
+std::expected<PhysicalPosition, std::string> GtkWebWindow::outer_position() {
+    return while_alive([this]() -> std::expected<PhysicalPosition, std::string> {
+        int x = 0;
+        int y = 0;
+        gtk_window_get_position(GTK_WINDOW(m_window.get()), &x, &y);
+        return PhysicalPosition{x * scale(), y * scale()};
+    });
+}
+
+std::expected<void, std::string> GtkWebWindow::deliver_event(std::string_view event,
+                                                             const nlohmann::json &payload) {
+    if (m_destroyed) {
+        return std::unexpected("the window `" + m_label + "` is closed");
+    }
+    const auto object = std::string{bridge::page_bridge_object};
+    auto script = "window." + object + "&&window." + object + ".__deliver(" +
+                  json_text(nlohmann::json(event)) + "," + json_text(payload) + ")";
+    // Events go out in the order they were sent, without waiting for the main thread.
+    post([self = weak_from_this(), script = std::move(script)] {
+        auto window = self.lock();
+        if (window && !window->m_destroyed) {
+            webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(window->m_view), script.c_str(), -1,
+                                                nullptr, nullptr, nullptr, nullptr, nullptr);
+        }
+    });
+    return {};
+}
+
+void GtkWebWindow::release_page_button() {
+    // The window manager (or GTK's own move loop) takes the real release; without this one the page
+    // would never see its button come up and could not start the next drag.
+    EventPtr release{gdk_event_copy(m_last_press.get())};
+    release->type = GDK_BUTTON_RELEASE;
+    release->button.send_event = TRUE;
+    release->button.state |= GDK_BUTTON1_MASK;
+    gtk_widget_event(m_view, release.get());
+    m_button_held = false;
+}
+
+std::expected<void, std::string> GtkWebWindow::start_dragging() {
+    return while_alive([this]() -> std::expected<void, std::string> {
+        if (!m_last_press || !m_button_held) {
+            return std::unexpected(std::string{"no mouse button is held on the window"});
+        }
+        const auto &press = m_last_press->button;
+        gtk_window_begin_move_drag(GTK_WINDOW(m_window.get()), 1,
+                                   static_cast<int>(std::lround(press.x_root)),
+                                   static_cast<int>(std::lround(press.y_root)), press.time);
+        release_page_button();
+        return {};
+    });
+}
+
+std::expected<void, std::string> GtkWebWindow::popup_menu(GtkMenu *menu) {
+    if (m_destroyed) {
+        return std::unexpected("the window `" + m_label + "` is closed");
+    }
+    if (!m_last_press) {
+        return std::unexpected(std::string{"no button press on the window to open a menu from"});
+    }
+    gtk_menu_popup_at_pointer(menu, m_last_press.get());
+    if (!gtk_widget_get_visible(GTK_WIDGET(menu))) {
+        return std::unexpected(std::string{"the menu could not be shown"});
+    }
+    return {};
+}
+
+void GtkWebWindow::destroy() {
+    if (!m_destroyed) {
+        gtk_widget_destroy(m_window.get());
+    }
+}
+
+gboolean GtkWebWindow::on_page_message(WebKitUserContentManager *, JSCValue *value,
+                                       WebKitScriptMessageReply *reply, gpointer self) {
+    auto *window = static_cast<GtkWebWindow *>(self);
+    GCharPtr json{jsc_value_to_json(value, 0)};
+    const char *uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(window->m_view));
+    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    window->m_callbacks.on_message(PageMessage{
+        .json = json ? std::string{json.get()} : std::string{},
+        .local_page = uri != nullptr && is_local_address(window->m_scheme, uri),
+        .reply = reply_on_main_thread(std::move(pending)),
+    });
+    return TRUE;
+}
+
+gboolean GtkWebWindow::on_button_press(GtkWidget *, GdkEventButton *event, gpointer self) {
+    auto *window = static_cast<GtkWebWindow *>(self);
+    window->m_last_press.reset(gdk_event_copy(reinterpret_cast<GdkEvent *>(event)));
+    if (event->button == 1) {
+        window->m_button_held = true;
+    }
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_button_release(GtkWidget *, GdkEventButton *event, gpointer self) {
+    if (event->button == 1) {
+        static_cast<GtkWebWindow *>(self)->m_button_held = false;
+    }
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_configure(GtkWidget *widget, GdkEventConfigure *, gpointer self) {
+    auto *window = static_cast<GtkWebWindow *>(self);
+    GdkWindow *native = gtk_widget_get_window(widget);
+    if (native == nullptr) {
+        return FALSE;
+    }
+    GdkRectangle frame{};
+    gdk_window_get_frame_extents(native, &frame);
+    const int factor = window->scale();
+    const PhysicalPosition position{frame.x * factor, frame.y * factor};
+    if (window->m_reported_position != position) {
+        window->m_reported_position = position;
+        window->m_callbacks.on_event(WindowMoved{position});
+    }
+    return FALSE;
+}
+
+void GtkWebWindow::on_destroy(GtkWidget *, gpointer self) {
+    auto *window = static_cast<GtkWebWindow *>(self);
+    const auto keep_alive = window->shared_from_this();
+    window->m_destroyed = true;
+    window->m_signals.clear();
+    window->m_last_press.reset();
+    auto released_window = std::move(window->m_window);
+    auto released_content = std::move(window->m_content);
+    window->m_callbacks.on_event(WindowDestroyed{});
+    window->m_on_gone();
+}
+
+} // namespace deskhost::gtk

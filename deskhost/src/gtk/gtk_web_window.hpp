@@ -1,0 +1,100 @@
+#pragma once
+// A GTK window holding one WebKit web view: the window settings of the configuration, the page from
+// the embedded assets with the bridge's start-up script, page requests, events to the page, moves
+// reported in physical pixels and a native drag started from the page.
+
+#include "deskhost/backend.hpp"
+#include "gtk/gtk_handles.hpp"
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <atomic>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace deskhost::gtk {
+
+struct WebViewSetup {
+    WebKitWebContext *context = nullptr;
+    std::string scheme;
+};
+
+class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_this<GtkWebWindow> {
+    struct Token {
+        explicit Token() = default;
+    };
+
+  public:
+    // Builds the window and starts loading its page. `on_gone` runs on the main thread once the
+    // native window is destroyed. Main thread.
+    [[nodiscard]] static std::expected<std::shared_ptr<GtkWebWindow>, std::string>
+    create(const WindowConfig &config, WindowCallbacks callbacks, const WebViewSetup &setup,
+           std::function<void()> on_gone);
+
+    GtkWebWindow(Token, const WindowConfig &config, WindowCallbacks callbacks, std::string scheme,
+                 std::function<void()> on_gone);
+    GtkWebWindow(const GtkWebWindow &) = delete;
+    GtkWebWindow &operator=(const GtkWebWindow &) = delete;
+    ~GtkWebWindow() override;
+
+    // Any thread.
+    [[nodiscard]] std::expected<void, std::string> show() override;
+    [[nodiscard]] std::expected<void, std::string> hide() override;
+    [[nodiscard]] std::expected<void, std::string> set_focus() override;
+    [[nodiscard]] std::expected<void, std::string> close() override;
+    [[nodiscard]] std::expected<void, std::string> set_title(std::string_view title) override;
+    [[nodiscard]] std::expected<void, std::string> center() override;
+    [[nodiscard]] std::expected<void, std::string> set_position(PhysicalPosition position) override;
+    [[nodiscard]] std::expected<void, std::string> set_size(LogicalSize size) override;
+    [[nodiscard]] std::expected<bool, std::string> is_visible() override;
+    [[nodiscard]] std::expected<PhysicalPosition, std::string> outer_position() override;
+    [[nodiscard]] std::expected<void, std::string>
+    deliver_event(std::string_view event, const nlohmann::json &payload) override;
+    [[nodiscard]] std::expected<void, std::string> start_dragging() override;
+
+    // Pops a menu up at the pointer, from the page's last button press. Main thread.
+    [[nodiscard]] std::expected<void, std::string> popup_menu(GtkMenu *menu);
+    // Destroys the native window. Main thread.
+    void destroy();
+
+  private:
+    void build(const WindowConfig &config, const WebViewSetup &setup);
+    void connect_signals();
+    [[nodiscard]] int scale() const;
+    void center_now();
+    void release_page_button();
+
+    // Runs `work` on the main thread while the window lives and returns its result.
+    template <class Work> auto while_alive(Work work) -> std::invoke_result_t<Work &>;
+
+    static gboolean on_page_message(WebKitUserContentManager *manager, JSCValue *value,
+                                    WebKitScriptMessageReply *reply, gpointer self);
+    static gboolean on_button_press(GtkWidget *widget, GdkEventButton *event, gpointer self);
+    static gboolean on_button_release(GtkWidget *widget, GdkEventButton *event, gpointer self);
+    static gboolean on_configure(GtkWidget *widget, GdkEventConfigure *event, gpointer self);
+    static void on_destroy(GtkWidget *widget, gpointer self);
+
+    const std::string m_label;
+    const WindowCallbacks m_callbacks;
+    const std::string m_scheme;
+    const bool m_resizable;
+    const std::function<void()> m_on_gone;
+    std::atomic<bool> m_destroyed = false;
+
+    // Main thread only.
+    ObjectPtr<GtkWidget> m_window;
+    GtkWidget *m_view = nullptr;
+    ObjectPtr<WebKitUserContentManager> m_content;
+    std::vector<SignalConnection> m_signals;
+    EventPtr m_last_press;
+    bool m_button_held = false;
+    std::optional<PhysicalPosition> m_reported_position;
+};
+
+} // namespace deskhost::gtk

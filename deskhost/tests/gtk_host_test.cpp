@@ -1,0 +1,194 @@
+// The GTK host for real, on a display of its own: windows, the page bridge from a served page,
+// events, the access list and a native drag.
+
+#include "deskhost/app.hpp"
+#include "support/host_harness.hpp"
+#include "support/x_screen.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+namespace deskhost {
+namespace {
+
+using test_support::eventually;
+using test_support::PageReports;
+using test_support::Rgb;
+using test_support::run_command;
+using test_support::run_host;
+using test_support::test_context;
+using test_support::test_window;
+using test_support::XScreen;
+
+std::string visible_window_ids(const std::string &title) {
+    return run_command("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
+}
+
+// Pointer input through XTest; xdotool waits for the server to have taken it.
+void xdotool(const std::string &arguments) {
+    ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+}
+
+WindowConfig pet_window(std::string page_case) {
+    auto window = test_window("pet", std::move(page_case));
+    window.resizable = false;
+    window.decorations = false;
+    window.transparent = true;
+    window.shadow = false;
+    window.always_on_top = true;
+    window.skip_taskbar = true;
+    window.visible = false;
+    return window;
+}
+
+// Records a window's moves as its event handler sees them.
+class MoveLog {
+  public:
+    void attach(const Window &window) {
+        window.on_window_event([this](const WindowEvent &event) {
+            if (const auto *moved = std::get_if<WindowMoved>(&event)) {
+                std::scoped_lock guard{m_lock};
+                m_moves.push_back(moved->position);
+            }
+        });
+    }
+    [[nodiscard]] bool saw(PhysicalPosition position) const {
+        std::scoped_lock guard{m_lock};
+        return std::ranges::find(m_moves, position) != m_moves.end();
+    }
+
+  private:
+    mutable std::mutex m_lock;
+    std::vector<PhysicalPosition> m_moves;
+};
+
+TEST(GtkHost, PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove) {
+    const Rgb desktop{48, 80, 160};
+    XScreen screen{desktop};
+    PageReports reports;
+    const int status = run_host(test_context({pet_window("blank")}), reports, [&](const App &app) {
+        const auto pet = app.get_window("pet");
+        ASSERT_TRUE(pet.has_value());
+        EXPECT_EQ(pet->is_visible().value_or(true), false);
+        ASSERT_TRUE(reports.wait_for("pet", "ready"));
+        EXPECT_EQ(visible_window_ids("deskhost test pet"), "");
+
+        ASSERT_TRUE(pet->set_position({200, 150}).has_value());
+        ASSERT_TRUE(pet->show().has_value());
+        EXPECT_EQ(pet->is_visible().value_or(false), true);
+        std::string ids;
+        ASSERT_TRUE(
+            eventually([&] { return !(ids = visible_window_ids("deskhost test pet")).empty(); }));
+        const auto state =
+            run_command("xprop -id " + ids.substr(0, ids.find('\n')) + " _NET_WM_STATE");
+        EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
+        EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+
+        // The page draws a green square in the middle and nothing else: the corners show the
+        // desktop through the window.
+        const Rgb green{0, 200, 0};
+        EXPECT_TRUE(eventually([&] { return screen.pixel(200 + 200, 150 + 170) == green; }))
+            << "centre " << testing::PrintToString(screen.pixel(400, 320));
+        EXPECT_EQ(screen.pixel(190, 140), desktop);
+        EXPECT_EQ(screen.pixel(203, 153), desktop);
+        EXPECT_EQ(screen.pixel(200 + 396, 150 + 336), desktop);
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, PageCommandsGetRepliesAndErrorTexts) {
+    PageReports reports;
+    auto window = test_window("main", "commands");
+    const int status = run_host(test_context({window}), reports, [&](const App &) {
+        ASSERT_TRUE(reports.wait_for("main", "commands"));
+        const auto result = reports.of("main", "commands").front().payload;
+        EXPECT_EQ(result["echo"], (nlohmann::json{{"value", {{"n", 42}, {"text", "é"}}}}));
+        EXPECT_EQ(result["later"], (nlohmann::json{{"value", 7}}));
+        EXPECT_EQ(result["failed"], (nlohmann::json{{"error", "it failed"}}));
+        EXPECT_EQ(result["unknown"],
+                  (nlohmann::json{{"error", "command no_such_command not found"}}));
+        EXPECT_EQ(
+            result["badArgs"],
+            (nlohmann::json{{"error", "invalid args for command `echo`: expected an object"}}));
+        // The policy header forbids inline scripts.
+        EXPECT_EQ(result["inlineScriptRan"], false);
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, EventsReachOnlyTheirWindowAndTheAccessListHolds) {
+    PageReports reports;
+    auto context = test_context({test_window("pet", "listen"), test_window("settings", "listen")});
+    const int status = run_host(std::move(context), reports, [&](const App &app) {
+        ASSERT_TRUE(reports.wait_for("pet", "listening"));
+        ASSERT_TRUE(reports.wait_for("settings", "listening"));
+        auto config = test_window("permissions", "listen");
+        config.visible = false;
+        ASSERT_TRUE(app.create_window(config).has_value());
+        ASSERT_TRUE(reports.wait_for("permissions", "listening"));
+
+        EXPECT_EQ(reports.of("pet", "listening").front().payload["error"], nullptr);
+        EXPECT_EQ(reports.of("pet", "listening").front().payload["dragError"],
+                  "no mouse button is held on the window");
+        EXPECT_EQ(reports.of("settings", "listening").front().payload["error"], nullptr);
+        EXPECT_EQ(reports.of("settings", "listening").front().payload["dragError"],
+                  "plugin:window|start_dragging not allowed on window \"settings\"");
+        EXPECT_EQ(reports.of("permissions", "listening").front().payload["error"],
+                  "plugin:event|listen not allowed on window \"permissions\"");
+
+        ASSERT_TRUE(app.emit_to("settings", "ping", {{"n", 1}}).has_value());
+        ASSERT_TRUE(reports.wait_for("settings", "ping"));
+        ASSERT_TRUE(app.emit_to("pet", "ping", {{"n", 2}}).has_value());
+        ASSERT_TRUE(reports.wait_for("pet", "ping"));
+        // Events to one window are delivered in order, so had the first reached the pet window it
+        // would have been reported before the second.
+        const auto pet_pings = reports.of("pet", "ping");
+        ASSERT_EQ(pet_pings.size(), 1u);
+        EXPECT_EQ(pet_pings.front().payload["payload"], (nlohmann::json{{"n", 2}}));
+        EXPECT_EQ(reports.of("settings", "ping").size(), 1u);
+        EXPECT_FALSE(app.emit_to("nobody", "ping", nullptr).has_value());
+
+        const auto refused = app.create_window(test_window("settings", "blank"));
+        ASSERT_FALSE(refused.has_value());
+        EXPECT_EQ(refused.error(), "a window with the label `settings` already exists");
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
+    PageReports reports;
+    MoveLog moves;
+    auto config = pet_window("drag");
+    const int status = run_host(test_context({config}), reports, [&](const App &app) {
+        const auto pet = app.get_window("pet");
+        ASSERT_TRUE(pet.has_value());
+        moves.attach(*pet);
+        ASSERT_TRUE(reports.wait_for("pet", "ready"));
+        ASSERT_TRUE(pet->set_position({200, 150}).has_value());
+        ASSERT_TRUE(pet->show().has_value());
+        ASSERT_TRUE(eventually([&] { return moves.saw({200, 150}); }));
+
+        // Press on the page, wait for the page to have asked for the drag, move, release.
+        xdotool("mousemove 400 320 mousedown 1");
+        ASSERT_TRUE(eventually([&] { return reports.of("pet", "drag").size() == 1; }));
+        EXPECT_EQ(reports.of("pet", "drag").back().payload["error"], nullptr);
+        xdotool("mousemove 440 350 mousemove 480 380 mouseup 1");
+        EXPECT_TRUE(eventually([&] { return moves.saw({280, 210}); }));
+        EXPECT_EQ(pet->outer_position().value_or(PhysicalPosition{}), (PhysicalPosition{280, 210}));
+
+        // The page saw its button come up, so a second drag starts as well.
+        xdotool("mousedown 1");
+        ASSERT_TRUE(eventually([&] { return reports.of("pet", "drag").size() == 2; }));
+        EXPECT_EQ(reports.of("pet", "drag").back().payload["error"], nullptr);
+        xdotool("mousemove 430 340 mouseup 1");
+        EXPECT_TRUE(eventually([&] { return moves.saw({230, 170}); }));
+    });
+    EXPECT_EQ(status, 0);
+}
+
+} // namespace
+} // namespace deskhost
