@@ -1,49 +1,17 @@
 #include "gtk_menu.hpp"
 
+#include "gtk_handles.hpp"
+
 #include <algorithm>
 #include <vector>
 
 namespace deskhost::gtk {
 namespace {
 
-// One strong reference to a widget, dropped on destruction (main thread).
-class WidgetRef {
-  public:
-    explicit WidgetRef(GtkWidget *floating) : m_widget(GTK_WIDGET(g_object_ref_sink(floating))) {}
-    WidgetRef(const WidgetRef &) = delete;
-    WidgetRef &operator=(const WidgetRef &) = delete;
-    ~WidgetRef() { g_object_unref(m_widget); }
-
-    [[nodiscard]] GtkWidget *get() const { return m_widget; }
-
-  private:
-    GtkWidget *m_widget;
-};
-
-// A signal handler connected with its argument types checked, disconnected on destruction (main
-// thread, while the instance is still alive).
-class SignalConnection {
-  public:
-    template <typename Instance, typename Data>
-    SignalConnection(Instance *instance, const char *signal, void (*handler)(Instance *, Data *),
-                     Data *data)
-        : m_instance(G_OBJECT(instance)),
-          m_id(g_signal_connect(instance, signal, G_CALLBACK(handler), data)) {}
-    SignalConnection(const SignalConnection &) = delete;
-    SignalConnection &operator=(const SignalConnection &) = delete;
-    ~SignalConnection() { g_signal_handler_disconnect(m_instance, m_id); }
-
-    // Keeps the handler from running while `work` runs.
-    template <typename Work> void blocked(Work &&work) const {
-        g_signal_handler_block(m_instance, m_id);
-        work();
-        g_signal_handler_unblock(m_instance, m_id);
-    }
-
-  private:
-    GObject *m_instance;
-    gulong m_id;
-};
+// Takes over a newly made widget's floating reference.
+[[nodiscard]] ObjectPtr<GtkWidget> sink(GtkWidget *floating) {
+    return ObjectPtr<GtkWidget>{GTK_WIDGET(g_object_ref_sink(floating))};
+}
 
 // Native resources must be let go of on the main thread; a handle may be dropped anywhere.
 template <typename Native> void release_on_main_thread(std::unique_ptr<Native> native) {
@@ -62,7 +30,7 @@ template <typename Native> void release_on_main_thread(std::unique_ptr<Native> n
 
 class GtkMenuItemHandle;
 
-void on_activate(GtkMenuItem *widget, GtkMenuItemHandle *item);
+void on_activate(GtkMenuItem *widget, gpointer item);
 
 class GtkMenuItemHandle final : public MenuItem {
   public:
@@ -120,10 +88,9 @@ class GtkMenuItemHandle final : public MenuItem {
         }
         return wait_on_main_thread([&]() -> std::expected<void, std::string> {
             // GTK sets a mark by activating the item; that is no click of the user's.
-            m_native->activate.blocked([&] {
-                gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget()),
-                                               checked ? TRUE : FALSE);
-            });
+            m_setting_mark = true;
+            gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget()), checked ? TRUE : FALSE);
+            m_setting_mark = false;
             return {};
         });
     }
@@ -133,7 +100,7 @@ class GtkMenuItemHandle final : public MenuItem {
 
     // Main thread: GTK has already flipped a check item's mark when "activate" reaches us.
     void activated() const {
-        if (*m_on_event) {
+        if (!m_setting_mark && *m_on_event) {
             (*m_on_event)(MenuEvent{m_id});
         }
     }
@@ -141,9 +108,10 @@ class GtkMenuItemHandle final : public MenuItem {
   private:
     struct Native {
         Native(GtkWidget *floating, GtkMenuItemHandle *item)
-            : widget(floating),
-              activate(GTK_MENU_ITEM(widget.get()), "activate", on_activate, item) {}
-        WidgetRef widget;
+            : widget(sink(floating)),
+              activate(SignalConnection::connect(GTK_MENU_ITEM(widget.get()), "activate",
+                                                 on_activate, item)) {}
+        ObjectPtr<GtkWidget> widget;
         SignalConnection activate;
     };
 
@@ -151,9 +119,13 @@ class GtkMenuItemHandle final : public MenuItem {
     const MenuItemKind m_kind;
     const std::shared_ptr<const MenuEventHandler> m_on_event;
     std::unique_ptr<Native> m_native;
+    // Main thread: GTK sets a mark by activating the item, which is no click of the user's.
+    bool m_setting_mark = false;
 };
 
-void on_activate(GtkMenuItem * /*widget*/, GtkMenuItemHandle *item) { item->activated(); }
+void on_activate(GtkMenuItem * /*widget*/, gpointer item) {
+    static_cast<const GtkMenuItemHandle *>(item)->activated();
+}
 
 class GtkMenuHandle final : public Menu {
   public:
@@ -189,7 +161,7 @@ class GtkMenuHandle final : public Menu {
 
   private:
     struct Native {
-        Native() : menu(gtk_menu_new()) {}
+        Native() : menu(sink(gtk_menu_new())) {}
         Native(const Native &) = delete;
         Native &operator=(const Native &) = delete;
         // A menu is a toplevel of its own: destroy it, or it stays in GTK's list of toplevels. The
@@ -200,7 +172,7 @@ class GtkMenuHandle final : public Menu {
             }
             gtk_widget_destroy(menu.get());
         }
-        WidgetRef menu;
+        ObjectPtr<GtkWidget> menu;
         std::vector<GtkWidget *> children;
     };
 

@@ -1,5 +1,6 @@
 #include "gtk_tray.hpp"
 
+#include "gtk_handles.hpp"
 #include "gtk_menu.hpp"
 
 #include <glib/gstdio.h>
@@ -14,17 +15,12 @@
 namespace deskhost::gtk {
 namespace {
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 struct ErrorFree {
     void operator()(GError *error) const { g_error_free(error); }
 };
 
 [[nodiscard]] std::expected<void, std::string> check_png(const std::vector<std::uint8_t> &png) {
-    const std::unique_ptr<GdkPixbufLoader, ObjectUnref> loader(
-        gdk_pixbuf_loader_new_with_type("png", nullptr));
+    const ObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
     if (!loader) {
         return std::unexpected(std::string("PNG images cannot be read here"));
     }
@@ -122,7 +118,7 @@ class GtkTrayIcon final : public TrayIcon {
   private:
     const std::string m_id;
     const std::shared_ptr<Menu> m_menu;
-    std::unique_ptr<AppIndicator, ObjectUnref> m_indicator;
+    ObjectPtr<AppIndicator> m_indicator;
 };
 
 class GtkTray final : public Tray {

@@ -1,5 +1,6 @@
 #include "x11_shortcuts.hpp"
 
+#include "gtk_handles.hpp"
 #include "gtk_menu.hpp"
 
 #include <gdk/gdkx.h>
@@ -109,10 +110,6 @@ constexpr std::array named_keysyms{
     return mask == 0 ? fallback : mask;
 }
 
-struct ObjectUnref {
-    void operator()(gpointer object) const { g_object_unref(object); }
-};
-
 struct Masks {
     unsigned int alt;
     unsigned int super;
@@ -129,10 +126,8 @@ struct Grab {
 class X11Shortcuts final : public GlobalShortcuts {
   public:
     X11Shortcuts(GdkDisplay *display, ShortcutHandler handler)
-        : m_display(GDK_DISPLAY(g_object_ref(display))),
-          m_xdisplay(gdk_x11_display_get_xdisplay(display)),
-          m_root(GDK_WINDOW(
-              g_object_ref(gdk_screen_get_root_window(gdk_display_get_default_screen(display))))),
+        : m_display(add_ref(display)), m_xdisplay(gdk_x11_display_get_xdisplay(display)),
+          m_root(add_ref(gdk_screen_get_root_window(gdk_display_get_default_screen(display)))),
           m_handler(std::move(handler)), m_masks{modifier_mask(m_xdisplay, XK_Alt_L, Mod1Mask),
                                                  modifier_mask(m_xdisplay, XK_Super_L, Mod4Mask),
                                                  modifier_mask(m_xdisplay, XK_Num_Lock, Mod2Mask)} {
@@ -293,9 +288,9 @@ class X11Shortcuts final : public GlobalShortcuts {
         return true;
     }
 
-    const std::unique_ptr<GdkDisplay, ObjectUnref> m_display;
+    const ObjectPtr<GdkDisplay> m_display;
     Display *const m_xdisplay;
-    const std::unique_ptr<GdkWindow, ObjectUnref> m_root;
+    const ObjectPtr<GdkWindow> m_root;
     const ShortcutHandler m_handler;
     const Masks m_masks;
     std::vector<Grab> m_grabs;
