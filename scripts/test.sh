@@ -11,7 +11,7 @@ echo "== C++ tests (ctest)"
 ctest --test-dir "$build" -j "$(nproc)" --output-on-failure --output-junit "$results/ctest.xml" \
     >"$results/ctest.log" 2>&1
 tail -n 3 "$results/ctest.log"
-grep -E '^\s*[0-9]+/[0-9]+ Test .*(Failed|Timeout|Exception|Not Run)' "$results/ctest.log" || true
+grep -E '\*\*\*(Failed|Timeout|Exception)|Not Run' "$results/ctest.log" || true
 
 echo "== page unit tests (vitest)"
 (cd "$page" && npx vitest run --reporter=dot --reporter=json \
