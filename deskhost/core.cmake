@@ -73,3 +73,18 @@ foreach(group
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>
                 --gtest_filter=GtkHost.${group})
 endforeach()
+
+add_executable(deskhost_app_test tests/app_test.cpp)
+target_include_directories(deskhost_app_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(deskhost_app_test PRIVATE deskhost_testing GTest::gtest_main)
+gtest_discover_tests(deskhost_app_test)
+
+add_executable(deskhost_paths_test tests/paths_test.cpp)
+target_link_libraries(deskhost_paths_test PRIVATE deskhost GTest::gtest_main)
+gtest_discover_tests(deskhost_paths_test)
+
+add_executable(deskhost_main_thread_test tests/main_thread_test.cpp)
+target_include_directories(deskhost_main_thread_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(deskhost_main_thread_test
+    PRIVATE deskhost_gtk GTest::gtest_main PkgConfig::DESKHOST_GTK)
+gtest_discover_tests(deskhost_main_thread_test)

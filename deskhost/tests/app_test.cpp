@@ -1,0 +1,349 @@
+// The application against the in-memory platform: start-up order and failures, shared state,
+// windows by label and the routing of page requests.
+
+#include "bridge/page_request.hpp"
+#include "deskhost/app.hpp"
+#include "testing/fake_backend.hpp"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+
+namespace deskhost {
+namespace {
+
+using testing::FakeBackend;
+using testing::FakeBackendOperation;
+using testing::FakeReply;
+
+WindowConfig window(std::string label, bool visible = true) {
+    WindowConfig config;
+    config.label = std::move(label);
+    config.visible = visible;
+    return config;
+}
+
+class NoAssets final : public AssetProvider {
+  public:
+    [[nodiscard]] std::vector<std::string> keys() const override { return {}; }
+    [[nodiscard]] std::expected<Asset, std::string> get(std::string_view) const override {
+        return std::unexpected(std::string{"none"});
+    }
+};
+
+Context context(std::vector<WindowConfig> windows) {
+    Context context;
+    context.config.product_name = "Tovikin";
+    context.config.identifier = "com.example.test";
+    context.config.windows = std::move(windows);
+    context.assets = std::make_shared<NoAssets>();
+    context.access.rules = {
+        {"plugin:event|listen", {"pet", "settings"}, true},
+        {"plugin:event|unlisten", {"pet", "settings"}, true},
+        {"plugin:window|start_dragging", {"pet"}, true},
+    };
+    return context;
+}
+
+std::expected<nlohmann::json, std::string> reply_of(const std::shared_ptr<FakeReply> &reply) {
+    const auto got = reply->get();
+    return got ? *got : std::unexpected(std::string{"<no reply>"});
+}
+
+// An application on the fake platform with the windows pet, settings and permissions, whose
+// handler answers "echo" with its arguments and "throw" by throwing.
+class RunningApp : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        auto built =
+            Builder{}
+                .manage<int>(5)
+                .manage<int>(6)
+                .manage<std::string>("shared")
+                .invoke_handler([](const App &, Request &request) {
+                    if (request.command == "echo") {
+                        request.responder.resolve(request.args);
+                        return true;
+                    }
+                    if (request.command == "throw") {
+                        throw std::runtime_error("boom");
+                    }
+                    return false;
+                })
+                .build(context({window("pet", false), window("settings"), window("permissions")}),
+                       backend);
+        ASSERT_TRUE(built.has_value()) << built.error();
+        application.emplace(std::move(*built));
+        ASSERT_EQ(application->run(), 0);
+    }
+
+    [[nodiscard]] App app() const { return application->handle(); }
+
+    std::shared_ptr<FakeBackend> backend = std::make_shared<FakeBackend>();
+    std::optional<Application> application;
+};
+
+TEST(AppStartup, CreatesTheConfiguredWindowsBeforeTheSetupHook) {
+    auto backend = std::make_shared<FakeBackend>();
+    auto later = window("later");
+    later.create = false;
+    std::vector<std::string> seen;
+    auto app = Builder{}
+                   .setup([&](const App &app) -> std::expected<void, std::string> {
+                       seen = backend->created_labels();
+                       EXPECT_TRUE(app.get_window("pet").has_value());
+                       EXPECT_FALSE(backend->window("pet")->visible());
+                       EXPECT_FALSE(app.get_window("later").has_value());
+                       return {};
+                   })
+                   .build(context({window("pet", false), later}), backend);
+    ASSERT_TRUE(app.has_value());
+    EXPECT_EQ(app->run(), 0);
+    EXPECT_EQ(seen, std::vector<std::string>{"pet"});
+    EXPECT_FALSE(backend->exit_status().has_value());
+}
+
+TEST(AppStartup, FailuresAreReportedAndEndWithStatus101) {
+    struct Case {
+        bool window_fails;
+        std::string expected_report;
+        bool hook_runs;
+    };
+    const Case cases[] = {
+        {false, "Failed to setup app: error encountered during setup hook: pet window missing\n",
+         true},
+        {true, "Failed to setup app: no display for windows\n", false},
+    };
+    for (const auto &test : cases) {
+        auto backend = std::make_shared<FakeBackend>();
+        if (test.window_fails) {
+            backend->fail(FakeBackendOperation::create_window, "no display for windows");
+        }
+        bool hook_ran = false;
+        auto app = Builder{}
+                       .setup([&](const App &) -> std::expected<void, std::string> {
+                           hook_ran = true;
+                           return std::unexpected(std::string{"pet window missing"});
+                       })
+                       .build(context({window("pet", false)}), backend);
+        ASSERT_TRUE(app.has_value());
+        ::testing::internal::CaptureStderr();
+        EXPECT_EQ(app->run(), setup_failure_status);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(), test.expected_report);
+        EXPECT_EQ(hook_ran, test.hook_runs);
+        EXPECT_EQ(backend->exit_status(), setup_failure_status);
+    }
+}
+
+TEST(AppStartup, BuildRefusesAnUnusableContext) {
+    auto twice = context({window("pet"), window("pet")});
+    auto unnamed = context({});
+    unnamed.config.identifier.clear();
+    auto without_assets = context({});
+    without_assets.assets.reset();
+    EXPECT_EQ(Builder{}.build(twice, std::make_shared<FakeBackend>()).error(),
+              "the window label `pet` is configured twice");
+    EXPECT_FALSE(Builder{}.build(unnamed, std::make_shared<FakeBackend>()).has_value());
+    EXPECT_FALSE(Builder{}.build(without_assets, std::make_shared<FakeBackend>()).has_value());
+    EXPECT_FALSE(Builder{}.build(context({}), nullptr).has_value());
+}
+
+TEST_F(RunningApp, SharedStateIsOneRecordPerTypeAndTheFirstRegistrationStays) {
+    EXPECT_EQ(app().state<int>(), 5);
+    app().state<int>() = 9;
+    EXPECT_EQ(app().state<int>(), 9);
+    EXPECT_EQ(app().state<std::string>(), "shared");
+    EXPECT_THROW((void)app().state<double>(), std::out_of_range);
+}
+
+TEST_F(RunningApp, PageRequestsAreRoutedThroughTheAccessList) {
+    struct Case {
+        std::string label;
+        std::string command;
+        nlohmann::json args;
+        bool local_page;
+        std::expected<nlohmann::json, std::string> reply;
+    };
+    const nlohmann::json listen_args{{"event", "tap:left"}, {"handler", 3}};
+    const Case cases[] = {
+        {"pet", "plugin:event|listen", listen_args, true, 3},
+        {"settings", "plugin:event|listen", listen_args, true, 3},
+        {"permissions", "plugin:event|listen", listen_args, true,
+         std::unexpected("plugin:event|listen not allowed on window \"permissions\"")},
+        {"pet", "plugin:event|listen", listen_args, false,
+         std::unexpected("plugin:event|listen not allowed on window \"pet\"")},
+        {"pet",
+         "plugin:event|listen",
+         {{"handler", 3}},
+         true,
+         std::unexpected("invalid args `event` for command `plugin:event|listen`: missing "
+                         "required key")},
+        {"settings", "plugin:event|unlisten", listen_args, true, nullptr},
+        {"permissions", "plugin:event|unlisten", listen_args, true,
+         std::unexpected("plugin:event|unlisten not allowed on window \"permissions\"")},
+        {"pet", "plugin:window|start_dragging", {}, true, nullptr},
+        {"settings",
+         "plugin:window|start_dragging",
+         {},
+         true,
+         std::unexpected("plugin:window|start_dragging not allowed on window \"settings\"")},
+        {"pet",
+         "plugin:event|emit",
+         {},
+         true,
+         std::unexpected("plugin:event|emit not allowed on window \"pet\"")},
+        {"permissions", "echo", {{"a", 1}}, true, nlohmann::json{{"a", 1}}},
+        {"permissions", "echo", {{"a", 1}}, false, nlohmann::json{{"a", 1}}},
+        {"pet", "Echo", {}, true, std::unexpected(std::string{"command Echo not found"})},
+        {"pet", "throw", {}, true, std::unexpected(std::string{"command `throw` failed: boom"})},
+    };
+    for (const auto &test : cases) {
+        const auto reply =
+            backend->window(test.label)->send_from_page(test.command, test.args, test.local_page);
+        EXPECT_EQ(reply_of(reply), test.reply) << test.label << " " << test.command;
+        EXPECT_EQ(reply->count(), 1) << test.label << " " << test.command;
+    }
+    EXPECT_EQ(backend->window("pet")->drag_count(), 1);
+    EXPECT_EQ(backend->window("settings")->drag_count(), 0);
+}
+
+TEST(PageRequest, ReadsIdCommandAndArguments) {
+    struct Case {
+        std::string json;
+        std::expected<std::string, std::string> command;
+    };
+    const Case cases[] = {
+        {R"({"id":1,"command":"get_preferences","args":{}})", "get_preferences"},
+        {R"({"id":2,"command":"x"})", "x"},
+        {R"({"id":3,"command":"x","args":null})", "x"},
+        {R"({"id":4,"command":"x","args":[1]})",
+         std::unexpected(std::string{"invalid args for command `x`: expected an object"})},
+        {R"({"command":"x","args":{}})",
+         std::unexpected(std::string{"invalid request: missing request id"})},
+        {R"({"id":-1,"command":"x"})",
+         std::unexpected(std::string{"invalid request: missing request id"})},
+        {R"({"id":5,"command":7})",
+         std::unexpected(std::string{"invalid request: missing command name"})},
+        {R"(["x"])", std::unexpected(std::string{"invalid request: not a JSON object"})},
+        {"{not json", std::unexpected(std::string{"invalid request: not a JSON object"})},
+    };
+    for (const auto &test : cases) {
+        const auto parsed = bridge::parse_page_request(test.json);
+        if (test.command) {
+            ASSERT_TRUE(parsed.has_value()) << test.json << ": " << parsed.error();
+            EXPECT_EQ(parsed->command, *test.command);
+            EXPECT_TRUE(parsed->args.is_object());
+        } else {
+            ASSERT_FALSE(parsed.has_value()) << test.json;
+            EXPECT_EQ(parsed.error(), test.command.error());
+        }
+    }
+}
+
+TEST(PageReplies, ARequestGetsExactlyOneReplyEvenWhenItsResponderIsDropped) {
+    auto backend = std::make_shared<FakeBackend>();
+    std::optional<Responder> kept;
+    auto built =
+        Builder{}
+            .invoke_handler([&](const App &app, Request &request) {
+                if (request.command == "later") {
+                    app.spawn(
+                        [responder = std::make_shared<Responder>(std::move(request.responder))] {
+                            responder->resolve("done");
+                            responder->resolve("again");
+                        });
+                } else if (request.command == "keep") {
+                    kept.emplace(std::move(request.responder));
+                }
+                return true;
+            })
+            .build(context({window("pet")}), backend);
+    ASSERT_TRUE(built.has_value());
+    ASSERT_EQ(built->run(), 0);
+    const auto pet = backend->window("pet");
+    const auto later = pet->send_from_page("later", {});
+    const auto kept_reply = pet->send_from_page("keep", {});
+    const auto dropped = pet->send_from_page("drop", {});
+    EXPECT_FALSE(later->get().has_value());
+    EXPECT_EQ(backend->run_tasks(), 1u);
+    EXPECT_EQ(reply_of(later), nlohmann::json("done"));
+    EXPECT_EQ(later->count(), 1);
+    EXPECT_EQ(reply_of(dropped),
+              std::unexpected(std::string{"the request was dropped without a reply"}));
+    EXPECT_FALSE(kept_reply->get().has_value());
+    kept.reset();
+    EXPECT_EQ(kept_reply->count(), 1);
+}
+
+TEST_F(RunningApp, WindowsAreFoundByLabelUntilTheyClose) {
+    const auto settings = app().get_window("settings");
+    ASSERT_TRUE(settings.has_value());
+    EXPECT_EQ(app().create_window(window("settings")).error(),
+              "a window with the label `settings` already exists");
+
+    std::vector<WindowEvent> events;
+    settings->on_window_event([&](const WindowEvent &event) { events.push_back(event); });
+    backend->window("settings")->fire_moved({-40, 120});
+    ASSERT_TRUE(settings->close().has_value());
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(std::get<WindowMoved>(events[0]).position, (PhysicalPosition{-40, 120}));
+    EXPECT_TRUE(std::holds_alternative<WindowDestroyed>(events[1]));
+
+    EXPECT_FALSE(app().get_window("settings").has_value());
+    EXPECT_EQ(settings->show().error(), "the window `settings` is closed");
+    EXPECT_FALSE(app().emit_to("settings", "x", nullptr).has_value());
+    auto again = window("settings");
+    again.title = "Settings";
+    const auto reopened = app().create_window(again);
+    ASSERT_TRUE(reopened.has_value());
+    EXPECT_EQ(backend->window("settings")->title(), "Settings");
+}
+
+TEST_F(RunningApp, EventsGoToTheNamedWindowOnly) {
+    ASSERT_TRUE(app().emit_to("settings", "preferences:changed", {{"scale", 1.5}}).has_value());
+    ASSERT_TRUE(app().emit_to("pet", "tap:left", "Left").has_value());
+    EXPECT_EQ(backend->window("settings")->events(),
+              (std::vector<testing::SentEvent>{{"preferences:changed", {{"scale", 1.5}}}}));
+    EXPECT_EQ(backend->window("pet")->events(),
+              (std::vector<testing::SentEvent>{{"tap:left", "Left"}}));
+    EXPECT_TRUE(backend->window("permissions")->events().empty());
+    EXPECT_EQ(app().emit_to("nobody", "x", nullptr).error(), "no window with the label `nobody`");
+}
+
+TEST_F(RunningApp, WindowOperationsReachThePlatformAndReportItsFailures) {
+    const auto pet = *app().get_window("pet");
+    const auto fake = backend->window("pet");
+    ASSERT_TRUE(pet.set_size({480.0, 408.0}).has_value());
+    ASSERT_TRUE(pet.set_position({120, -40}).has_value());
+    ASSERT_TRUE(pet.set_title("Pet").has_value());
+    ASSERT_TRUE(pet.show().has_value());
+    EXPECT_EQ(fake->size(), (LogicalSize{480.0, 408.0}));
+    EXPECT_EQ(fake->position(), (PhysicalPosition{120, -40}));
+    EXPECT_EQ(fake->title(), "Pet");
+    EXPECT_TRUE(pet.is_visible().value_or(false));
+    EXPECT_EQ(pet.set_size({0.0, 10.0}).error(), "a window size must be positive");
+
+    fake->fail(testing::FakeWindowOperation::center, "no monitor");
+    EXPECT_EQ(pet.center().error(), "no monitor");
+    backend->set_monitors({Monitor{.name = "a", .position = {-1920, 0}, .size = {1920, 1080}}});
+    backend->set_cursor_position({10.5, 20.0});
+    EXPECT_EQ(pet.available_monitors().value().front().position, (PhysicalPosition{-1920, 0}));
+    EXPECT_EQ(app().cursor_position().value(), (PhysicalPoint{10.5, 20.0}));
+    backend->set_data_home("/tmp/deskhost-home");
+    EXPECT_EQ(app().app_local_data_dir().value(), "/tmp/deskhost-home/com.example.test");
+}
+
+TEST_F(RunningApp, PostedWorkWaitsForTheMainThreadAndExitIsRecorded) {
+    int ran = 0;
+    app().post([&] { ++ran; });
+    EXPECT_EQ(ran, 0);
+    EXPECT_TRUE(app().post_and_wait([&] { ran += 10; }));
+    EXPECT_EQ(ran, 10);
+    EXPECT_EQ(backend->run_posted(), 1u);
+    EXPECT_EQ(ran, 11);
+    app().exit(0);
+    EXPECT_EQ(backend->exit_status(), 0);
+}
+
+} // namespace
+} // namespace deskhost
