@@ -42,8 +42,9 @@ export async function openPage(browser: Browser, url: string): Promise<Page> {
   page.on("console", (message) => {
     if (message.type() === "error") seen.push(message.text());
   });
+  // The clock runs between the two calls; nothing is loaded yet to notice the jump.
   await page.clock.install({ time: CLOCK_START });
-  await page.clock.pauseAt(CLOCK_START);
+  await page.clock.pauseAt(CLOCK_START + 60_000);
   await page.addInitScript(installProbe);
   await page.goto(url, { waitUntil: "load" });
   return page;
