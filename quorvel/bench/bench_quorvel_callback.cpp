@@ -52,11 +52,19 @@ void ignored_event(benchmark::State &state) {
     run(state, {{.type = apple::kCGEventOtherMouseDown, .button_number = 5}});
 }
 
+// The share of a reported event that is the clock reading alone.
+void monotonic_clock_read(benchmark::State &state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Clock::now());
+    }
+}
+
 BENCHMARK(key_press_and_release);
 BENCHMARK(key_repeat);
 BENCHMARK(modifier_press_and_release);
 BENCHMARK(button_press_and_release);
 BENCHMARK(ignored_event);
+BENCHMARK(monotonic_clock_read);
 
 } // namespace
 

@@ -145,9 +145,12 @@ TEST_F(Tap, StopBeforeTheLoopRunsStillEndsTheThread) {
         guard.reset();
         stopped->set_value();
     });
-    while (standin::run_loop_stop_calls() == 0) {
+    // Let the first stop go to the loop that is not yet running, then let the loop start.
+    const auto deadline = std::chrono::steady_clock::now() + standin::patience;
+    while (standin::run_loop_stop_calls() == 0 && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::yield();
     }
+    EXPECT_GE(standin::run_loop_stop_calls(), 1) << "dropping the tap did not stop its run loop";
     standin::release_run_loop_entry();
 
     const bool ended = stopped_future.wait_for(standin::patience) == std::future_status::ready;
