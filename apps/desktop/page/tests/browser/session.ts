@@ -45,6 +45,7 @@ export async function openPage(browser: Browser, url: string): Promise<Page> {
   // The clock runs between the two calls; nothing is loaded yet to notice the jump.
   await page.clock.install({ time: CLOCK_START });
   await page.clock.pauseAt(CLOCK_START + 60_000);
+  // After the clock, so that the probe counts what the scene asks of it.
   await page.addInitScript(installProbe);
   await page.goto(url, { waitUntil: "load" });
   return page;
