@@ -345,5 +345,54 @@ TEST_F(RunningApp, PostedWorkWaitsForTheMainThreadAndExitIsRecorded) {
     EXPECT_EQ(backend->exit_status(), 0);
 }
 
+TEST(AppDesktop, MenuClicksAndShortcutPressesReachTheirHandlersWithTheApplication) {
+    auto backend = std::make_shared<FakeBackend>();
+    std::vector<std::string> clicks;
+    auto built = Builder{}
+                     .manage<std::string>("state")
+                     .on_menu_event([&](const App &app, const MenuEvent &event) {
+                         clicks.push_back(app.state<std::string>() + ":" + event.id);
+                     })
+                     .build(context({window("pet")}), backend);
+    ASSERT_TRUE(built.has_value());
+    const auto app = built->handle();
+    const auto item = app.menus().create_check_item("privacy", "Privacy", false);
+    ASSERT_TRUE(item.has_value());
+    const auto menu = app.menus().create_menu({*item});
+    ASSERT_TRUE(menu.has_value());
+    ASSERT_TRUE(backend->menus()->click("privacy"));
+    EXPECT_EQ(clicks, std::vector<std::string>{"state:privacy"});
+    EXPECT_TRUE((*item)->is_checked().value_or(false));
+
+    EXPECT_EQ(app.shortcuts(), nullptr);
+    int presses = 0;
+    ASSERT_TRUE(app.install_shortcuts([&](const App &, const ShortcutEvent &event) {
+                       presses += event.state == ShortcutState::pressed ? 1 : 0;
+                   })
+                    .has_value());
+    ASSERT_NE(app.shortcuts(), nullptr);
+    ASSERT_TRUE(app.shortcuts()->register_shortcut("CommandOrControl+Alt+P").has_value());
+    EXPECT_TRUE(backend->shortcuts()->press("Control+Alt+P"));
+    EXPECT_EQ(presses, 1);
+
+    ASSERT_TRUE(app.tray()
+                    .create({.id = "tray",
+                             .png = {0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a},
+                             .tooltip = "T",
+                             .menu = *menu})
+                    .has_value());
+    EXPECT_NE(backend->tray()->icon("tray"), nullptr);
+}
+
+TEST(AppDesktop, AShortcutFacilityThatCannotBeInstalledIsReported) {
+    auto backend = std::make_shared<FakeBackend>();
+    backend->fail(FakeBackendOperation::install_shortcuts, "the keyboard is taken");
+    auto built = Builder{}.build(context({}), backend);
+    ASSERT_TRUE(built.has_value());
+    EXPECT_EQ(built->handle().install_shortcuts([](const App &, const ShortcutEvent &) {}).error(),
+              "the keyboard is taken");
+    EXPECT_EQ(built->handle().shortcuts(), nullptr);
+}
+
 } // namespace
 } // namespace deskhost

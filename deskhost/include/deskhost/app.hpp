@@ -17,6 +17,9 @@
 #include "deskhost/backend.hpp"
 #include "deskhost/bridge.hpp"
 #include "deskhost/context.hpp"
+#include "deskhost/menu.hpp"
+#include "deskhost/shortcuts.hpp"
+#include "deskhost/tray.hpp"
 #include "deskhost/window.hpp"
 
 #include <nlohmann/json.hpp>
@@ -74,6 +77,17 @@ class App {
     // loop has ended and the work did not run.
     bool post_and_wait(std::function<void()> work) const;
 
+    // The application's menus; a click on any of their items reaches the builder's menu-event
+    // handler.
+    [[nodiscard]] Menus &menus() const;
+    [[nodiscard]] Tray &tray() const;
+    // Installs the global-shortcut facility, with no shortcut, and its one handler, which runs on
+    // the main thread for every press and release. A second installation replaces the first.
+    [[nodiscard]] std::expected<void, std::string>
+    install_shortcuts(std::function<void(const App &, const ShortcutEvent &)> handler) const;
+    // The installed global-shortcut facility, or null before it is installed.
+    [[nodiscard]] std::shared_ptr<GlobalShortcuts> shortcuts() const;
+
     // Ends the event loop; `Application::run` then returns this status.
     void exit(int status) const;
 
@@ -91,6 +105,9 @@ class App {
 // thread.
 using CommandHandler = std::function<bool(const App &, Request &)>;
 using SetupHook = std::function<std::expected<void, std::string>(const App &)>;
+// Called on the main thread for a click on any item of the application's menus, wherever the menu
+// was opened; a check item's mark has flipped already.
+using MenuHandler = std::function<void(const App &, const MenuEvent &)>;
 
 class Application {
   public:
@@ -118,6 +135,7 @@ class Builder {
     }
     Builder &invoke_handler(CommandHandler handler);
     Builder &setup(SetupHook hook);
+    Builder &on_menu_event(MenuHandler handler);
 
     // Checks the context and ties the application to its platform.
     [[nodiscard]] std::expected<Application, std::string> build(Context context,
@@ -129,6 +147,7 @@ class Builder {
     std::unordered_map<std::type_index, std::shared_ptr<void>> m_states;
     CommandHandler m_handler;
     SetupHook m_setup;
+    MenuHandler m_menu_handler;
 };
 
 } // namespace deskhost

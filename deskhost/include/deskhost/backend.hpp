@@ -6,6 +6,9 @@
 
 #include "deskhost/context.hpp"
 #include "deskhost/geometry.hpp"
+#include "deskhost/menu.hpp"
+#include "deskhost/shortcuts.hpp"
+#include "deskhost/tray.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +98,16 @@ class Backend {
     [[nodiscard]] virtual std::expected<PhysicalPoint, std::string> cursor_position() = 0;
     [[nodiscard]] virtual std::expected<std::filesystem::path, std::string>
     app_local_data_dir(std::string_view identifier) = 0;
+
+    // The application's menus, whose clicks all go to `on_event`. Called once, when the
+    // application is built.
+    [[nodiscard]] virtual std::shared_ptr<Menus> create_menus(MenuEventHandler on_event) = 0;
+    // The application's tray. Called once, when the application is built.
+    [[nodiscard]] virtual std::shared_ptr<Tray> create_tray() = 0;
+    // The global-shortcut facility with no shortcut registered; every press and release of a
+    // shortcut registered later goes to `on_event`. Main thread.
+    [[nodiscard]] virtual std::expected<std::shared_ptr<GlobalShortcuts>, std::string>
+    install_shortcuts(ShortcutHandler on_event) = 0;
 };
 
 } // namespace deskhost

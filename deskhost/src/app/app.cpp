@@ -75,6 +75,17 @@ bool App::post_and_wait(std::function<void()> work) const {
     return m_core->backend().post_and_wait(std::move(work));
 }
 
+Menus &App::menus() const { return m_core->menus(); }
+
+Tray &App::tray() const { return m_core->tray(); }
+
+std::expected<void, std::string>
+App::install_shortcuts(std::function<void(const App &, const ShortcutEvent &)> handler) const {
+    return m_core->install_shortcuts(std::move(handler));
+}
+
+std::shared_ptr<GlobalShortcuts> App::shortcuts() const { return m_core->shortcuts(); }
+
 void App::exit(int status) const { m_core->backend().exit(status); }
 
 const Context &App::context() const { return m_core->context(); }
@@ -101,6 +112,11 @@ Builder &Builder::setup(SetupHook hook) {
     return *this;
 }
 
+Builder &Builder::on_menu_event(MenuHandler handler) {
+    m_menu_handler = std::move(handler);
+    return *this;
+}
+
 std::expected<Application, std::string> Builder::build(Context context,
                                                        std::shared_ptr<Backend> backend) {
     if (backend == nullptr) {
@@ -109,9 +125,11 @@ std::expected<Application, std::string> Builder::build(Context context,
     if (auto checked = check_context(context); !checked) {
         return std::unexpected(checked.error());
     }
-    return Application{std::make_shared<detail::AppCore>(std::move(context), std::move(backend),
-                                                         std::move(m_states), std::move(m_handler),
-                                                         std::move(m_setup))};
+    auto core = std::make_shared<detail::AppCore>(std::move(context), std::move(backend),
+                                                  std::move(m_states), std::move(m_handler),
+                                                  std::move(m_setup));
+    core->attach_desktop(std::move(m_menu_handler));
+    return Application{std::move(core)};
 }
 
 } // namespace deskhost

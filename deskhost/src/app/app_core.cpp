@@ -20,6 +20,43 @@ AppCore::AppCore(Context context, std::shared_ptr<Backend> backend,
     : m_context(std::move(context)), m_backend(std::move(backend)), m_states(std::move(states)),
       m_handler(std::move(handler)), m_setup(std::move(setup)) {}
 
+void AppCore::attach_desktop(MenuHandler menu_handler) {
+    m_menus = m_backend->create_menus(
+        [weak_core = weak_from_this(), handler = std::move(menu_handler)](const MenuEvent &event) {
+            auto core = weak_core.lock();
+            if (core && handler) {
+                handler(App{core}, event);
+            }
+        });
+    m_tray = m_backend->create_tray();
+}
+
+std::expected<void, std::string>
+AppCore::install_shortcuts(std::function<void(const App &, const ShortcutEvent &)> handler) {
+    std::expected<std::shared_ptr<GlobalShortcuts>, std::string> installed =
+        std::unexpected(std::string{"the application has ended"});
+    m_backend->post_and_wait([&] {
+        installed = m_backend->install_shortcuts(
+            [weak_core = weak_from_this(),
+             handler = std::move(handler)](const ShortcutEvent &event) {
+                if (auto core = weak_core.lock()) {
+                    handler(App{core}, event);
+                }
+            });
+    });
+    if (!installed) {
+        return std::unexpected(installed.error());
+    }
+    std::scoped_lock guard{m_lock};
+    m_shortcuts = std::move(*installed);
+    return {};
+}
+
+std::shared_ptr<GlobalShortcuts> AppCore::shortcuts() const {
+    std::scoped_lock guard{m_lock};
+    return m_shortcuts;
+}
+
 void *AppCore::state(std::type_index type) const {
     const auto found = m_states.find(type);
     return found == m_states.end() ? nullptr : found->second.get();

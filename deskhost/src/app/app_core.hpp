@@ -35,6 +35,14 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
             std::unordered_map<std::type_index, std::shared_ptr<void>> states,
             CommandHandler handler, SetupHook setup);
 
+    // Creates the menus and the tray; once, right after construction.
+    void attach_desktop(MenuHandler menu_handler);
+    [[nodiscard]] Menus &menus() const { return *m_menus; }
+    [[nodiscard]] Tray &tray() const { return *m_tray; }
+    [[nodiscard]] std::expected<void, std::string>
+    install_shortcuts(std::function<void(const App &, const ShortcutEvent &)> handler);
+    [[nodiscard]] std::shared_ptr<GlobalShortcuts> shortcuts() const;
+
     [[nodiscard]] const Context &context() const { return m_context; }
     [[nodiscard]] Backend &backend() const { return *m_backend; }
     [[nodiscard]] void *state(std::type_index type) const;
@@ -58,7 +66,11 @@ class AppCore : public std::enable_shared_from_this<AppCore> {
     const CommandHandler m_handler;
     const SetupHook m_setup;
 
+    std::shared_ptr<Menus> m_menus;
+    std::shared_ptr<Tray> m_tray;
+
     mutable std::mutex m_lock;
+    std::shared_ptr<GlobalShortcuts> m_shortcuts;
     // A null entry holds the label of a window that is being built.
     std::map<std::string, std::shared_ptr<WindowEntry>, std::less<>> m_windows;
 };

@@ -3,7 +3,10 @@
 #include "deskhost/gtk_backend.hpp"
 #include "deskhost/paths.hpp"
 #include "gtk/gtk_main_thread.hpp"
+#include "gtk/gtk_menu.hpp"
 #include "gtk/gtk_scheme.hpp"
+#include "gtk/gtk_tray.hpp"
+#include "gtk/x11_shortcuts.hpp"
 
 #include <X11/Xlib.h>
 
@@ -179,6 +182,29 @@ std::expected<PhysicalPoint, std::string> GtkBackend::cursor_position() {
 std::expected<std::filesystem::path, std::string>
 GtkBackend::app_local_data_dir(std::string_view identifier) {
     return deskhost::app_local_data_dir(identifier);
+}
+
+std::shared_ptr<Menus> GtkBackend::create_menus(MenuEventHandler on_event) {
+    return make_menus(std::move(on_event),
+                      [weak_self = weak_from_this()](GtkMenu *menu, std::string_view label)
+                          -> std::expected<void, std::string> {
+                          auto self = weak_self.lock();
+                          if (!self) {
+                              return std::unexpected(std::string{"the application has ended"});
+                          }
+                          return self->popup_menu(menu, label);
+                      });
+}
+
+std::shared_ptr<Tray> GtkBackend::create_tray() { return make_tray(); }
+
+std::expected<std::shared_ptr<GlobalShortcuts>, std::string>
+GtkBackend::install_shortcuts(ShortcutHandler on_event) {
+    auto installed = install_x11_shortcuts(std::move(on_event));
+    if (!installed) {
+        return std::unexpected(installed.error());
+    }
+    return std::shared_ptr<GlobalShortcuts>{std::move(*installed)};
 }
 
 std::expected<void, std::string> GtkBackend::popup_menu(GtkMenu *menu, std::string_view label) {

@@ -43,6 +43,11 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     [[nodiscard]] std::expected<std::filesystem::path, std::string>
     app_local_data_dir(std::string_view identifier) override;
 
+    [[nodiscard]] std::shared_ptr<Menus> create_menus(MenuEventHandler on_event) override;
+    [[nodiscard]] std::shared_ptr<Tray> create_tray() override;
+    [[nodiscard]] std::expected<std::shared_ptr<GlobalShortcuts>, std::string>
+    install_shortcuts(ShortcutHandler on_event) override;
+
     // Pops a menu up at the pointer over the window with this label. Main thread.
     [[nodiscard]] std::expected<void, std::string> popup_menu(GtkMenu *menu,
                                                               std::string_view label);

@@ -70,6 +70,52 @@ FakeBackend::app_local_data_dir(std::string_view identifier) {
     return m_data_home / std::string{identifier};
 }
 
+std::shared_ptr<Menus> FakeBackend::create_menus(MenuEventHandler on_event) {
+    auto menus = std::make_shared<FakeMenus>(
+        std::move(on_event), [this](std::string_view label) -> std::expected<void, std::string> {
+            const auto window = this->window(label);
+            if (!window || window->closed()) {
+                return std::unexpected("no window with the label `" + std::string{label} + "`");
+            }
+            return {};
+        });
+    std::scoped_lock guard{m_lock};
+    m_menus = menus;
+    return menus;
+}
+
+std::shared_ptr<Tray> FakeBackend::create_tray() {
+    auto tray = std::make_shared<FakeTray>();
+    std::scoped_lock guard{m_lock};
+    m_tray = tray;
+    return tray;
+}
+
+std::expected<std::shared_ptr<GlobalShortcuts>, std::string>
+FakeBackend::install_shortcuts(ShortcutHandler on_event) {
+    std::scoped_lock guard{m_lock};
+    if (auto checked = check(FakeBackendOperation::install_shortcuts); !checked) {
+        return std::unexpected(checked.error());
+    }
+    m_shortcuts = std::make_shared<FakeShortcuts>(std::move(on_event));
+    return m_shortcuts;
+}
+
+std::shared_ptr<FakeMenus> FakeBackend::menus() const {
+    std::scoped_lock guard{m_lock};
+    return m_menus;
+}
+
+std::shared_ptr<FakeTray> FakeBackend::tray() const {
+    std::scoped_lock guard{m_lock};
+    return m_tray;
+}
+
+std::shared_ptr<FakeShortcuts> FakeBackend::shortcuts() const {
+    std::scoped_lock guard{m_lock};
+    return m_shortcuts;
+}
+
 std::shared_ptr<FakeWindow> FakeBackend::window(std::string_view label) const {
     std::scoped_lock guard{m_lock};
     const auto found =

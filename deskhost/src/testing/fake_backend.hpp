@@ -8,6 +8,9 @@
 
 #include "deskhost/backend.hpp"
 #include "testing/fake_main_thread.hpp"
+#include "testing/fake_menu.hpp"
+#include "testing/fake_shortcuts.hpp"
+#include "testing/fake_tray.hpp"
 #include "testing/fake_window.hpp"
 
 #include <deque>
@@ -21,7 +24,13 @@
 
 namespace deskhost::testing {
 
-enum class FakeBackendOperation { create_window, monitors, cursor_position, app_local_data_dir };
+enum class FakeBackendOperation {
+    create_window,
+    monitors,
+    cursor_position,
+    app_local_data_dir,
+    install_shortcuts,
+};
 
 class FakeBackend final : public Backend {
   public:
@@ -38,6 +47,17 @@ class FakeBackend final : public Backend {
     [[nodiscard]] std::expected<PhysicalPoint, std::string> cursor_position() override;
     [[nodiscard]] std::expected<std::filesystem::path, std::string>
     app_local_data_dir(std::string_view identifier) override;
+
+    [[nodiscard]] std::shared_ptr<Menus> create_menus(MenuEventHandler on_event) override;
+    [[nodiscard]] std::shared_ptr<Tray> create_tray() override;
+    [[nodiscard]] std::expected<std::shared_ptr<GlobalShortcuts>, std::string>
+    install_shortcuts(ShortcutHandler on_event) override;
+
+    // The application's menus, tray and installed shortcut facility, to drive and inspect; null
+    // until the application made them.
+    [[nodiscard]] std::shared_ptr<FakeMenus> menus() const;
+    [[nodiscard]] std::shared_ptr<FakeTray> tray() const;
+    [[nodiscard]] std::shared_ptr<FakeShortcuts> shortcuts() const;
 
     // The most recent window built with this label (also when it has been closed since), or null.
     [[nodiscard]] std::shared_ptr<FakeWindow> window(std::string_view label) const;
@@ -67,6 +87,9 @@ class FakeBackend final : public Backend {
     mutable std::mutex m_lock;
     std::map<FakeBackendOperation, std::string> m_failures;
     std::vector<std::shared_ptr<FakeWindow>> m_windows;
+    std::shared_ptr<FakeMenus> m_menus;
+    std::shared_ptr<FakeTray> m_tray;
+    std::shared_ptr<FakeShortcuts> m_shortcuts;
     std::deque<std::function<void()>> m_tasks;
     std::optional<int> m_exit_status;
     std::vector<Monitor> m_monitors;
