@@ -38,8 +38,12 @@ afterEach(async () => {
 });
 
 /** The scene page with the scene built and its first frames drawn. */
-async function openScene(query = ""): Promise<Page> {
-  const page = await openPage(browser, `${target.scenePage}${query}`);
+async function openScene(query = "", deviceScaleFactor = 1): Promise<Page> {
+  const page = await openPage(
+    browser,
+    `${target.scenePage}${query}`,
+    deviceScaleFactor,
+  );
   pages.push(page);
   expect(await page.evaluate(() => window.petScene !== null)).toBe(true);
   await advance(page, 100);
@@ -374,4 +378,32 @@ describe("the pet scene", () => {
     await advance(page, 200);
     expect((await probe()).frameRequests).toBe(after.frameRequests);
   });
+
+  it.each([
+    [1.5, [601, 510], [450, 600]],
+    [3, [802, 680], [600, 800]],
+  ])(
+    "draws at a device pixel ratio of %s into %j device pixels, and %j once the host is 300 × 400",
+    async (ratio, wide, tall) => {
+      const page = await openScene("", ratio);
+      const surface = () =>
+        page.evaluate(() => {
+          const canvas = window.sceneHost?.querySelector("canvas");
+          const host = window.sceneHost?.getBoundingClientRect();
+          const shown = canvas?.getBoundingClientRect();
+          return {
+            buffer: [canvas?.width, canvas?.height],
+            fills:
+              shown?.width === host?.width && shown?.height === host?.height,
+          };
+        });
+      await page.setViewportSize({ width: 401, height: 340 });
+      await advance(page, 50);
+      expect(await surface()).toEqual({ buffer: wide, fills: true });
+      await page.setViewportSize({ width: 300, height: 400 });
+      await advance(page, 50);
+      expect(await surface()).toEqual({ buffer: tall, fills: true });
+      await shoot(page, `portrait-${ratio}`);
+    },
+  );
 });

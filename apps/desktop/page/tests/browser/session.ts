@@ -27,13 +27,18 @@ export function pageErrors(page: Page): string[] {
 }
 
 /**
- * Opens `url` in a new 400 × 340 page. Its clock stands still (timers,
+ * Opens `url` in a new 400 × 340 page at the given device pixel ratio. Its clock stands still (timers,
  * animation frames, `performance.now`) until `advance` moves it, so that no
  * test depends on how fast this machine draws.
  */
-export async function openPage(browser: Browser, url: string): Promise<Page> {
+export async function openPage(
+  browser: Browser,
+  url: string,
+  deviceScaleFactor = 1,
+): Promise<Page> {
   const page = await browser.newPage({
     viewport: target.viewport,
+    deviceScaleFactor,
     locale: "en-US",
   });
   const seen: string[] = [];
