@@ -50,8 +50,12 @@ target_include_directories(deskhost_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/s
 target_link_libraries(deskhost_testing PUBLIC deskhost)
 
 # Tests. The fake-backed ones run anywhere; the GTK ones run on a display of their own.
+# Serves test and measurement pages from files on disk.
+add_library(deskhost_file_assets STATIC tests/support/file_assets.cpp)
+target_include_directories(deskhost_file_assets PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
+target_link_libraries(deskhost_file_assets PUBLIC deskhost_context)
+
 add_library(deskhost_test_support STATIC
-    tests/support/file_assets.cpp
     tests/support/host_harness.cpp
     tests/support/x_screen.cpp
 )
@@ -59,7 +63,7 @@ target_include_directories(deskhost_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_D
 target_compile_definitions(deskhost_test_support
     PRIVATE DESKHOST_TEST_PAGES="${CMAKE_CURRENT_SOURCE_DIR}/tests/pages")
 target_link_libraries(deskhost_test_support
-    PUBLIC deskhost_gtk GTest::gtest PRIVATE PkgConfig::DESKHOST_GTK)
+    PUBLIC deskhost_gtk deskhost_file_assets GTest::gtest PRIVATE PkgConfig::DESKHOST_GTK)
 
 add_executable(deskhost_gtk_host_test tests/gtk_host_test.cpp)
 target_link_libraries(deskhost_gtk_host_test
@@ -88,3 +92,11 @@ target_include_directories(deskhost_main_thread_test PRIVATE ${CMAKE_CURRENT_SOU
 target_link_libraries(deskhost_main_thread_test
     PRIVATE deskhost_gtk GTest::gtest_main PkgConfig::DESKHOST_GTK)
 gtest_discover_tests(deskhost_main_thread_test)
+
+# The window that bench/bench-host.sh measures (`make bench`); not a test.
+add_executable(deskhost_bench_host bench/bench_host.cpp)
+target_compile_definitions(deskhost_bench_host PRIVATE
+    DESKHOST_BENCH_PAGES="${CMAKE_CURRENT_SOURCE_DIR}/bench/pages"
+    DESKHOST_THREE_MODULE="${CMAKE_CURRENT_SOURCE_DIR}/../apps/desktop/page/node_modules/three/build/three.module.js")
+target_link_libraries(deskhost_bench_host
+    PRIVATE deskhost_gtk deskhost_file_assets PkgConfig::DESKHOST_GTK)
