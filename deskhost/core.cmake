@@ -72,7 +72,10 @@ foreach(group
         PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove
         PageCommandsGetRepliesAndErrorTexts
         EventsReachOnlyTheirWindowAndTheAccessListHolds
-        DraggingThePageMovesTheWindowAndReportsTheMoves)
+        DraggingThePageMovesTheWindowAndReportsTheMoves
+        WindowOperationsFromAnotherThreadTakeEffect
+        AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
+        AFailingSetupHookEndsTheLoopWithStatus101)
     add_test(NAME deskhost_gtk_host.${group}
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>
                 --gtest_filter=GtkHost.${group})

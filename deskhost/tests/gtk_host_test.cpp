@@ -2,11 +2,13 @@
 // events, the access list and a native drag.
 
 #include "deskhost/app.hpp"
+#include "deskhost/gtk_backend.hpp"
 #include "support/host_harness.hpp"
 #include "support/x_screen.hpp"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
@@ -16,6 +18,7 @@ namespace deskhost {
 namespace {
 
 using test_support::eventually;
+using test_support::HostHooks;
 using test_support::PageReports;
 using test_support::Rgb;
 using test_support::run_command;
@@ -188,6 +191,144 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
         EXPECT_TRUE(eventually([&] { return moves.saw({230, 170}); }));
     });
     EXPECT_EQ(status, 0);
+}
+
+std::string window_geometry(const std::string &title) {
+    const auto ids = visible_window_ids(title);
+    if (ids.empty()) {
+        return {};
+    }
+    const auto geometry = run_command("xdotool getwindowgeometry " + ids.substr(0, ids.find('\n')));
+    const auto at = geometry.find("Geometry: ");
+    return at == std::string::npos ? std::string{}
+                                   : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
+}
+
+TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {
+    PageReports reports;
+    std::atomic<bool> destroyed = false;
+    const int status =
+        run_host(test_context({test_window("main", "blank")}), reports, [&](const App &app) {
+            const auto main = app.get_window("main");
+            ASSERT_TRUE(main.has_value());
+            main->on_window_event([&](const WindowEvent &event) {
+                destroyed = destroyed || std::holds_alternative<WindowDestroyed>(event);
+            });
+            ASSERT_TRUE(reports.wait_for("main", "ready"));
+
+            const auto monitors = main->available_monitors();
+            ASSERT_TRUE(monitors.has_value());
+            ASSERT_EQ(monitors->size(), 1u);
+            EXPECT_EQ(monitors->front().position, (PhysicalPosition{0, 0}));
+            EXPECT_EQ(monitors->front().size, (PhysicalSize{1280, 800}));
+            xdotool("mousemove 300 200");
+            EXPECT_EQ(app.cursor_position().value_or(PhysicalPoint{}), (PhysicalPoint{300, 200}));
+
+            ASSERT_TRUE(main->set_title("Renamed window").has_value());
+            EXPECT_TRUE(eventually([] { return !visible_window_ids("Renamed window").empty(); }));
+            ASSERT_TRUE(main->set_size({480.0, 408.0}).has_value());
+            EXPECT_TRUE(eventually([] { return window_geometry("Renamed window") == "480x408"; }))
+                << window_geometry("Renamed window");
+            ASSERT_TRUE(main->center().has_value());
+            EXPECT_TRUE(eventually([&] {
+                return main->outer_position().value_or(PhysicalPosition{}) ==
+                       PhysicalPosition{400, 196};
+            }));
+
+            ASSERT_TRUE(main->hide().has_value());
+            EXPECT_FALSE(main->is_visible().value_or(true));
+            EXPECT_TRUE(eventually([] { return visible_window_ids("Renamed window").empty(); }));
+            ASSERT_TRUE(main->set_focus().has_value());
+            EXPECT_TRUE(main->is_visible().value_or(false));
+
+            ASSERT_TRUE(main->close().has_value());
+            EXPECT_TRUE(eventually([&] { return !app.get_window("main").has_value(); }));
+            EXPECT_TRUE(destroyed);
+            EXPECT_EQ(main->show().error(), "the window `main` is closed");
+        });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
+    PageReports reports;
+    std::mutex lock;
+    std::shared_ptr<Menu> menu;
+    std::vector<std::string> clicks;
+    HostHooks hooks{
+        .commands =
+            [&](const App &, Request &request) {
+                if (request.command != "show_menu") {
+                    return false;
+                }
+                std::scoped_lock guard{lock};
+                const auto shown = menu->popup(request.window.label());
+                request.responder.respond(shown ? std::expected<nlohmann::json, std::string>{}
+                                                : std::unexpected(shown.error()));
+                return true;
+            },
+        .on_menu_event =
+            [&](const App &, const MenuEvent &event) {
+                std::scoped_lock guard{lock};
+                clicks.push_back(event.id);
+            },
+    };
+    const int status = run_host(
+        test_context({pet_window("menu")}), reports,
+        [&](const App &app) {
+            auto first = app.menus().create_item("first", "First item");
+            auto second = app.menus().create_check_item("second", "Second item", false);
+            ASSERT_TRUE(first && second);
+            auto made = app.menus().create_menu({*first, *second});
+            ASSERT_TRUE(made.has_value());
+            {
+                std::scoped_lock guard{lock};
+                menu = *made;
+            }
+            const auto pet = app.get_window("pet");
+            ASSERT_TRUE(reports.wait_for("pet", "ready"));
+            ASSERT_TRUE(pet->set_position({100, 100}).has_value());
+            ASSERT_TRUE(pet->show().has_value());
+            ASSERT_TRUE(
+                eventually([] { return !visible_window_ids("deskhost test pet").empty(); }));
+
+            xdotool("mousemove 300 250 click 3");
+            ASSERT_TRUE(reports.wait_for("pet", "menu"));
+            EXPECT_EQ(reports.of("pet", "menu").front().payload["error"], nullptr);
+            // The menu's top-left corner is at the pointer; its second item lies one item lower.
+            EXPECT_TRUE(eventually([&] {
+                xdotool("mousemove 330 285 click 1");
+                std::scoped_lock guard{lock};
+                return !clicks.empty();
+            }));
+            std::scoped_lock guard{lock};
+            EXPECT_EQ(clicks, std::vector<std::string>{"second"});
+            EXPECT_TRUE((*second)->is_checked().value_or(false));
+        },
+        hooks);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, AFailingSetupHookEndsTheLoopWithStatus101) {
+    auto context = test_context({pet_window("blank")});
+    auto backend = create_gtk_backend(context);
+    ASSERT_TRUE(backend.has_value()) << backend.error();
+    bool window_existed = false;
+    auto application = Builder{}
+                           .setup([&](const App &app) -> std::expected<void, std::string> {
+                               window_existed = app.get_window("pet").has_value();
+                               return std::unexpected(std::string{"pet window missing"});
+                           })
+                           .build(std::move(context), std::move(*backend));
+    ASSERT_TRUE(application.has_value());
+    ::testing::internal::CaptureStderr();
+    const int status = application->run();
+    const auto report = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(status, 101);
+    EXPECT_NE(report.find(
+                  "Failed to setup app: error encountered during setup hook: pet window missing\n"),
+              std::string::npos)
+        << report;
+    EXPECT_TRUE(window_existed);
 }
 
 } // namespace

@@ -42,6 +42,15 @@ const cases = {
     });
     report({ kind: "ready" });
   },
+  async menu() {
+    window.addEventListener("contextmenu", (event) => {
+      event.preventDefault();
+      outcome(bridge.invoke("show_menu", {})).then((result) =>
+        report({ kind: "menu", error: result.error ?? null }),
+      );
+    });
+    report({ kind: "ready" });
+  },
   async blank() {
     report({ kind: "ready" });
   },

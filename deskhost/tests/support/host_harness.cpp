@@ -86,7 +86,8 @@ Context test_context(std::vector<WindowConfig> windows) {
     return context;
 }
 
-int run_host(Context context, PageReports &reports, std::function<void(const App &)> script) {
+int run_host(Context context, PageReports &reports, std::function<void(const App &)> script,
+             HostHooks hooks) {
     auto backend = create_gtk_backend(context);
     if (!backend) {
         ADD_FAILURE() << backend.error();
@@ -95,7 +96,11 @@ int run_host(Context context, PageReports &reports, std::function<void(const App
     std::thread runner;
     auto application =
         Builder{}
-            .invoke_handler([&reports](const App &app, Request &request) {
+            .invoke_handler([&reports, commands = hooks.commands](const App &app,
+                                                                  Request &request) {
+                if (commands && commands(app, request)) {
+                    return true;
+                }
                 if (request.command == "report") {
                     reports.add({request.window.label(), request.args});
                     request.responder.resolve(nullptr);
@@ -112,6 +117,7 @@ int run_host(Context context, PageReports &reports, std::function<void(const App
                 }
                 return true;
             })
+            .on_menu_event(hooks.on_menu_event)
             .setup([&](const App &app) -> std::expected<void, std::string> {
                 runner = std::thread{[app, script] {
                     script(app);

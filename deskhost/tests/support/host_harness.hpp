@@ -42,10 +42,17 @@ class PageReports {
 // The test context: product "Tovikin", the test pages, the access list of the pet program.
 [[nodiscard]] Context test_context(std::vector<WindowConfig> windows);
 
+// What a test adds to the harness's application: commands of its own (tried before the
+// harness's) and the menu-event handler.
+struct HostHooks {
+    CommandHandler commands;
+    MenuHandler on_menu_event;
+};
+
 // Builds the application on the GTK platform and runs it; `script` runs on its own thread once
 // the setup hook ran, and the loop ends when it returns. Returns the loop's exit status.
 [[nodiscard]] int run_host(Context context, PageReports &reports,
-                           std::function<void(const App &)> script);
+                           std::function<void(const App &)> script, HostHooks hooks = {});
 
 // Waits, polling, until `condition` holds; false after `limit`.
 [[nodiscard]] bool eventually(const std::function<bool()> &condition,
