@@ -41,12 +41,10 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
         return std::unexpected(std::string{"unable to open the display"});
     }
     auto backend = std::make_shared<GtkBackend>(Token{}, std::move(*scheme));
-    GError *error = nullptr;
-    backend->m_pool.reset(g_thread_pool_new(run_task, nullptr, task_threads, FALSE, &error));
-    if (error != nullptr) {
-        std::string text = error->message;
-        g_error_free(error);
-        return std::unexpected("unable to start the task runtime: " + text);
+    GError *failure = nullptr;
+    backend->m_pool.reset(g_thread_pool_new(run_task, nullptr, task_threads, FALSE, &failure));
+    if (const ErrorPtr error{failure}) {
+        return std::unexpected("unable to start the task runtime: " + std::string{error->message});
     }
     backend->m_web_context = ObjectPtr<WebKitWebContext>{webkit_web_context_new()};
     register_asset_scheme(backend->m_web_context.get(), backend->m_scheme, context.assets,

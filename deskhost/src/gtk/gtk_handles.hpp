@@ -24,6 +24,16 @@ struct GFree {
 };
 using GCharPtr = std::unique_ptr<gchar, GFree>;
 
+struct ErrorFree {
+    void operator()(GError *error) const { g_error_free(error); }
+};
+using ErrorPtr = std::unique_ptr<GError, ErrorFree>;
+
+struct BytesUnref {
+    void operator()(GBytes *bytes) const { g_bytes_unref(bytes); }
+};
+using BytesPtr = std::unique_ptr<GBytes, BytesUnref>;
+
 struct EventFree {
     void operator()(GdkEvent *event) const { gdk_event_free(event); }
 };

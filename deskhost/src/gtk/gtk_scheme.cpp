@@ -16,9 +16,8 @@ struct SchemeSource {
 };
 
 void finish_not_found(WebKitURISchemeRequest *request, const std::string &key) {
-    GError *error = g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no asset %s", key.c_str());
-    webkit_uri_scheme_request_finish_error(request, error);
-    g_error_free(error);
+    const ErrorPtr error{g_error_new(G_IO_ERROR, G_IO_ERROR_NOT_FOUND, "no asset %s", key.c_str())};
+    webkit_uri_scheme_request_finish_error(request, error.get());
 }
 
 void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
@@ -33,9 +32,8 @@ void serve_asset(WebKitURISchemeRequest *request, gpointer data) {
         return;
     }
     const auto size = static_cast<gint64>(asset->bytes.size());
-    GBytes *bytes = g_bytes_new(asset->bytes.data(), asset->bytes.size());
-    ObjectPtr<GInputStream> stream{g_memory_input_stream_new_from_bytes(bytes)};
-    g_bytes_unref(bytes);
+    const BytesPtr bytes{g_bytes_new(asset->bytes.data(), asset->bytes.size())};
+    ObjectPtr<GInputStream> stream{g_memory_input_stream_new_from_bytes(bytes.get())};
     ObjectPtr<WebKitURISchemeResponse> response{webkit_uri_scheme_response_new(stream.get(), size)};
     webkit_uri_scheme_response_set_status(response.get(), 200, nullptr);
     webkit_uri_scheme_response_set_content_type(response.get(), asset->mime_type.c_str());

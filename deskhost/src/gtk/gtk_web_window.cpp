@@ -126,14 +126,13 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
     webkit_user_content_manager_register_script_message_handler_with_reply(
         m_content.get(), handler.c_str(), nullptr);
 
-    WebKitSettings *settings = webkit_settings_new();
+    const ObjectPtr<WebKitSettings> settings{webkit_settings_new()};
     if (config.user_agent) {
-        webkit_settings_set_user_agent(settings, config.user_agent->c_str());
+        webkit_settings_set_user_agent(settings.get(), config.user_agent->c_str());
     }
     m_view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", setup.context,
-                                     "user-content-manager", m_content.get(), "settings", settings,
-                                     nullptr));
-    g_object_unref(settings);
+                                     "user-content-manager", m_content.get(), "settings",
+                                     settings.get(), nullptr));
     if (m_view == nullptr) {
         return;
     }
