@@ -65,6 +65,36 @@ TEST_F(OpenCommand, StartsOpenWithTheOneArgument) {
     EXPECT_EQ(wait_for_arguments(), pane + "\n");
 }
 
+// Children of this process that have ended but whose exit status nobody collected.
+int finished_children_left_behind() {
+    int count = 0;
+    for (const auto &entry : fs::directory_iterator("/proc")) {
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        if (!std::getline(stat, line)) {
+            continue;
+        }
+        // "pid (name) state ppid …": the name may hold blanks, so read after the last ')'.
+        std::istringstream rest(line.substr(line.rfind(')') + 1));
+        char state = 0;
+        int parent = 0;
+        rest >> state >> parent;
+        count += state == 'Z' && parent == ::getpid() ? 1 : 0;
+    }
+    return count;
+}
+
+TEST_F(OpenCommand, CollectsTheFinishedCommand) {
+    install_open();
+    ASSERT_TRUE(start_open_command("x-apple.systempreferences:"));
+    ASSERT_FALSE(wait_for_arguments().empty());
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (finished_children_left_behind() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(finished_children_left_behind(), 0);
+}
+
 TEST_F(OpenCommand, SaysWhyWhenOpenCannotBeStarted) {
     const auto started = start_open_command("anything");
     ASSERT_FALSE(started);

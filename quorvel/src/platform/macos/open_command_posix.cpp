@@ -2,9 +2,11 @@
 
 #include <spawn.h>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 #include <cstring>
 #include <string>
+#include <thread>
 
 extern char **environ;
 
@@ -19,6 +21,12 @@ std::expected<void, std::string> start_open_command(std::string_view argument) {
     if (status != 0) {
         return std::unexpected("start open: " + std::string(std::strerror(status)));
     }
+    // Nobody waits for the command, but its exit status must still be collected, or every
+    // request would leave a finished process behind until the program ends.
+    std::thread([child] {
+        int exit_status = 0;
+        waitpid(child, &exit_status, 0);
+    }).detach();
     return {};
 }
 
