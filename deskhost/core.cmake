@@ -43,8 +43,8 @@ target_link_libraries(deskhost_gtk PUBLIC deskhost PRIVATE PkgConfig::DESKHOST_G
 
 add_library(deskhost_testing STATIC
     src/testing/fake_backend.cpp
-    src/testing/fake_main_thread.cpp
     src/testing/fake_window.cpp
+    src/testing/fake_work_queue.cpp
 )
 target_include_directories(deskhost_testing PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(deskhost_testing PUBLIC deskhost)

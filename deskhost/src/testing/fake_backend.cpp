@@ -46,10 +46,7 @@ bool FakeBackend::post_and_wait(std::function<void()> work) {
     return true;
 }
 
-void FakeBackend::spawn(std::function<void()> task) {
-    std::scoped_lock guard{m_lock};
-    m_tasks.push_back(std::move(task));
-}
+void FakeBackend::spawn(std::function<void()> task) { m_tasks.post(std::move(task)); }
 
 std::expected<std::vector<Monitor>, std::string> FakeBackend::monitors() {
     std::scoped_lock guard{m_lock};
@@ -133,29 +130,11 @@ std::vector<std::string> FakeBackend::created_labels() const {
     return labels;
 }
 
-std::size_t FakeBackend::run_posted() { return m_main_thread.run_posted(); }
+std::size_t FakeBackend::run_posted() { return m_main_thread.run_all(); }
 
-std::size_t FakeBackend::run_tasks() {
-    std::size_t ran = 0;
-    for (;;) {
-        std::function<void()> task;
-        {
-            std::scoped_lock guard{m_lock};
-            if (m_tasks.empty()) {
-                return ran;
-            }
-            task = std::move(m_tasks.front());
-            m_tasks.pop_front();
-        }
-        task();
-        ++ran;
-    }
-}
+std::size_t FakeBackend::run_tasks() { return m_tasks.run_all(); }
 
-std::size_t FakeBackend::pending_tasks() const {
-    std::scoped_lock guard{m_lock};
-    return m_tasks.size();
-}
+std::size_t FakeBackend::pending_tasks() const { return m_tasks.pending(); }
 
 std::optional<int> FakeBackend::exit_status() const {
     std::scoped_lock guard{m_lock};

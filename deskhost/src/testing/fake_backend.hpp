@@ -7,13 +7,12 @@
 // `run` calls the ready step (configured windows, setup hook) and returns.
 
 #include "deskhost/backend.hpp"
-#include "testing/fake_main_thread.hpp"
 #include "testing/fake_menu.hpp"
 #include "testing/fake_shortcuts.hpp"
 #include "testing/fake_tray.hpp"
 #include "testing/fake_window.hpp"
+#include "testing/fake_work_queue.hpp"
 
-#include <deque>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -83,14 +82,14 @@ class FakeBackend final : public Backend {
   private:
     [[nodiscard]] std::expected<void, std::string> check(FakeBackendOperation operation) const;
 
-    FakeMainThread m_main_thread;
+    FakeWorkQueue m_main_thread;
+    FakeWorkQueue m_tasks;
     mutable std::mutex m_lock;
     std::map<FakeBackendOperation, std::string> m_failures;
     std::vector<std::shared_ptr<FakeWindow>> m_windows;
     std::shared_ptr<FakeMenus> m_menus;
     std::shared_ptr<FakeTray> m_tray;
     std::shared_ptr<FakeShortcuts> m_shortcuts;
-    std::deque<std::function<void()>> m_tasks;
     std::optional<int> m_exit_status;
     std::vector<Monitor> m_monitors;
     PhysicalPoint m_cursor;

@@ -1,13 +1,13 @@
-#include "testing/fake_main_thread.hpp"
+#include "testing/fake_work_queue.hpp"
 
 namespace deskhost::testing {
 
-void FakeMainThread::post(std::function<void()> work) {
+void FakeWorkQueue::post(std::function<void()> work) {
     std::scoped_lock guard{m_lock};
     m_queue.push_back(std::move(work));
 }
 
-std::size_t FakeMainThread::run_posted() {
+std::size_t FakeWorkQueue::run_all() {
     std::size_t ran = 0;
     for (;;) {
         std::function<void()> work;
@@ -24,7 +24,7 @@ std::size_t FakeMainThread::run_posted() {
     }
 }
 
-std::size_t FakeMainThread::pending() const {
+std::size_t FakeWorkQueue::pending() const {
     std::scoped_lock guard{m_lock};
     return m_queue.size();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The fake's main thread: posted work waits in a queue until the test runs it, so a test decides
-// exactly when "later on the main thread" happens.
+// Work that waits until the test runs it: the fake's main thread and its task runtime, so a test
+// decides exactly when "later on the main thread" or "in the background" happens.
 
 #include <cstddef>
 #include <deque>
@@ -9,14 +9,14 @@
 
 namespace deskhost::testing {
 
-class FakeMainThread {
+class FakeWorkQueue {
   public:
     // Any thread.
     void post(std::function<void()> work);
 
     // Runs queued work in order, including work queued while running, until the queue is empty.
     // Returns how many pieces ran.
-    std::size_t run_posted();
+    std::size_t run_all();
 
     [[nodiscard]] std::size_t pending() const;
 
