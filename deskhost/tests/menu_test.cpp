@@ -149,6 +149,22 @@ TEST_F(GtkMenusTest, APopupHandsTheNativeMenuAndTheWindowLabelOn) {
     EXPECT_EQ(popups[1].second, "settings");
 }
 
+TEST_F(GtkMenusTest, AMenuDroppedOnAnotherThreadIsLetGoOfOnTheMainThread) {
+    auto menu = menus->create_menu({make("quit", "Quit")});
+    ASSERT_TRUE(menu.has_value());
+    std::optional<std::thread::id> finalized_on;
+    g_object_weak_ref(
+        G_OBJECT(gtk::native_menu(**menu)),
+        [](gpointer data, GObject * /*gone*/) {
+            *static_cast<std::optional<std::thread::id> *>(data) = std::this_thread::get_id();
+        },
+        &finalized_on);
+    made.clear();
+    std::async(std::launch::async, [handle = std::move(*menu)]() mutable { handle.reset(); }).get();
+    ASSERT_TRUE(test::run_main_loop_until([&] { return finalized_on.has_value(); }));
+    EXPECT_EQ(*finalized_on, std::this_thread::get_id());
+}
+
 } // namespace
 } // namespace deskhost
 

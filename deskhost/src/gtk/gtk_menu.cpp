@@ -13,14 +13,6 @@ namespace {
     return ObjectPtr<GtkWidget>{GTK_WIDGET(g_object_ref_sink(floating))};
 }
 
-// Native resources must be let go of on the main thread; a handle may be dropped anywhere.
-template <typename Native> void release_on_main_thread(std::unique_ptr<Native> native) {
-    if (!native || on_main_thread()) {
-        return;
-    }
-    post([shared = std::shared_ptr<Native>(std::move(native))]() mutable { shared.reset(); });
-}
-
 [[nodiscard]] std::expected<void, std::string> check_text(std::string_view text) {
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr) == FALSE) {
         return std::unexpected(std::string("menu text is not valid UTF-8"));

@@ -82,25 +82,22 @@ class IconFolder {
 
 class GtkTrayIcon final : public TrayIcon {
   public:
-    GtkTrayIcon(std::string id, std::shared_ptr<Menu> menu)
-        : m_id(std::move(id)), m_menu(std::move(menu)) {}
+    explicit GtkTrayIcon(std::string id) : m_id(std::move(id)) {}
     GtkTrayIcon(const GtkTrayIcon &) = delete;
     GtkTrayIcon &operator=(const GtkTrayIcon &) = delete;
-    ~GtkTrayIcon() override {
-        if (m_indicator) {
-            app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
-        }
-    }
+    ~GtkTrayIcon() override { release_on_main_thread(std::move(m_native)); }
 
     // Main thread.
     void build(const std::filesystem::path &folder, const std::string &icon_name,
-               const std::string &tooltip) {
-        m_indicator.reset(app_indicator_new_with_path(m_id.c_str(), icon_name.c_str(),
-                                                      APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                                      folder.c_str()));
-        app_indicator_set_title(m_indicator.get(), tooltip.c_str());
-        app_indicator_set_menu(m_indicator.get(), native_menu(*m_menu));
-        app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_ACTIVE);
+               const std::string &tooltip, std::shared_ptr<Menu> menu) {
+        m_native = std::make_unique<Native>(
+            std::move(menu), ObjectPtr<AppIndicator>{app_indicator_new_with_path(
+                                 m_id.c_str(), icon_name.c_str(),
+                                 APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str())});
+        auto *indicator = m_native->indicator.get();
+        app_indicator_set_title(indicator, tooltip.c_str());
+        app_indicator_set_menu(indicator, native_menu(*m_native->menu));
+        app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
     }
 
     [[nodiscard]] const std::string &id() const override { return m_id; }
@@ -110,15 +107,26 @@ class GtkTrayIcon final : public TrayIcon {
             return std::unexpected(std::string("tooltip is not valid UTF-8"));
         }
         return wait_on_main_thread([&]() -> std::expected<void, std::string> {
-            app_indicator_set_title(m_indicator.get(), std::string(text).c_str());
+            app_indicator_set_title(m_native->indicator.get(), std::string(text).c_str());
             return {};
         });
     }
 
   private:
+    struct Native {
+        Native(std::shared_ptr<Menu> shown, ObjectPtr<AppIndicator> made)
+            : menu(std::move(shown)), indicator(std::move(made)) {}
+        Native(const Native &) = delete;
+        Native &operator=(const Native &) = delete;
+        // Withdraws the item from the status area before the indicator goes.
+        ~Native() { app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_PASSIVE); }
+        // Declared first: the menu outlives the indicator that shows it.
+        std::shared_ptr<Menu> menu;
+        ObjectPtr<AppIndicator> indicator;
+    };
+
     const std::string m_id;
-    const std::shared_ptr<Menu> m_menu;
-    ObjectPtr<AppIndicator> m_indicator;
+    std::unique_ptr<Native> m_native;
 };
 
 class GtkTray final : public Tray {
@@ -158,8 +166,8 @@ class GtkTray final : public Tray {
             if (!icon_name) {
                 return std::unexpected(std::move(icon_name.error()));
             }
-            auto icon = std::make_shared<GtkTrayIcon>(options.id, options.menu);
-            icon->build(m_folder->path(), *icon_name, options.tooltip);
+            auto icon = std::make_shared<GtkTrayIcon>(options.id);
+            icon->build(m_folder->path(), *icon_name, options.tooltip, options.menu);
             m_icons.emplace(options.id, icon);
             return icon;
         });

@@ -11,7 +11,7 @@
 namespace deskhost::gtk {
 
 // The application's tray; only menus made by make_menus (gtk_menu.hpp) can be shown. Any thread;
-// dropped on the main thread, which removes its icons and their files.
+// dropping it removes its icons (on the main thread) and their files.
 [[nodiscard]] std::unique_ptr<Tray> make_tray();
 
 } // namespace deskhost::gtk

@@ -123,9 +123,10 @@ struct Grab {
     bool pressed = false;
 };
 
-class X11Shortcuts final : public GlobalShortcuts {
+// The grabs and the event filter that watches for them. Main thread only.
+class X11Grabs {
   public:
-    X11Shortcuts(GdkDisplay *display, ShortcutHandler handler)
+    X11Grabs(GdkDisplay *display, ShortcutHandler handler)
         : m_display(add_ref(display)), m_xdisplay(gdk_x11_display_get_xdisplay(display)),
           m_root(add_ref(gdk_screen_get_root_window(gdk_display_get_default_screen(display)))),
           m_handler(std::move(handler)), m_masks{modifier_mask(m_xdisplay, XK_Alt_L, Mod1Mask),
@@ -133,10 +134,10 @@ class X11Shortcuts final : public GlobalShortcuts {
                                                  modifier_mask(m_xdisplay, XK_Num_Lock, Mod2Mask)} {
         gdk_window_add_filter(m_root.get(), filter, this);
     }
-    X11Shortcuts(const X11Shortcuts &) = delete;
-    X11Shortcuts &operator=(const X11Shortcuts &) = delete;
+    X11Grabs(const X11Grabs &) = delete;
+    X11Grabs &operator=(const X11Grabs &) = delete;
 
-    ~X11Shortcuts() override {
+    ~X11Grabs() {
         gdk_window_remove_filter(m_root.get(), filter, this);
         for (const auto &grab : m_grabs) {
             ungrab(grab);
@@ -144,46 +145,21 @@ class X11Shortcuts final : public GlobalShortcuts {
         gdk_display_flush(m_display.get());
     }
 
-    [[nodiscard]] std::expected<void, std::string>
-    register_shortcut(std::string_view accelerator) override {
-        auto parsed = Accelerator::parse(accelerator);
-        if (!parsed) {
-            return std::unexpected(std::move(parsed.error()));
+    [[nodiscard]] std::expected<void, std::string> release(const Accelerator &shortcut) {
+        const auto found = std::ranges::find(m_grabs, shortcut, &Grab::shortcut);
+        if (found == m_grabs.end()) {
+            return std::unexpected(shortcut.to_string() + " is not registered");
         }
-        return wait_on_main_thread([&] { return grab(std::move(*parsed)); });
+        ungrab(*found);
+        gdk_display_flush(m_display.get());
+        m_grabs.erase(found);
+        return {};
     }
 
-    [[nodiscard]] std::expected<void, std::string>
-    unregister_shortcut(std::string_view accelerator) override {
-        auto parsed = Accelerator::parse(accelerator);
-        if (!parsed) {
-            return std::unexpected(std::move(parsed.error()));
-        }
-        return wait_on_main_thread([&]() -> std::expected<void, std::string> {
-            const auto found = std::ranges::find(m_grabs, *parsed, &Grab::shortcut);
-            if (found == m_grabs.end()) {
-                return std::unexpected(parsed->to_string() + " is not registered");
-            }
-            ungrab(*found);
-            gdk_display_flush(m_display.get());
-            m_grabs.erase(found);
-            return {};
-        });
+    [[nodiscard]] bool holds(const Accelerator &shortcut) const {
+        return std::ranges::find(m_grabs, shortcut, &Grab::shortcut) != m_grabs.end();
     }
 
-    [[nodiscard]] bool is_registered(std::string_view accelerator) const override {
-        const auto parsed = Accelerator::parse(accelerator);
-        if (!parsed) {
-            return false;
-        }
-        const auto registered = wait_on_main_thread([&]() -> std::expected<bool, std::string> {
-            return std::ranges::find(m_grabs, *parsed, &Grab::shortcut) != m_grabs.end();
-        });
-        return registered.value_or(false);
-    }
-
-  private:
-    // Main thread.
     [[nodiscard]] std::expected<void, std::string> grab(Accelerator shortcut) {
         const auto name = shortcut.to_string();
         if (std::ranges::find(m_grabs, shortcut, &Grab::shortcut) != m_grabs.end()) {
@@ -223,6 +199,7 @@ class X11Shortcuts final : public GlobalShortcuts {
         return {};
     }
 
+  private:
     void ungrab(const Grab &grab) const {
         for (const unsigned int locks : lock_variants()) {
             XUngrabKey(m_xdisplay, grab.code, grab.modifiers | locks, root_xid());
@@ -249,8 +226,8 @@ class X11Shortcuts final : public GlobalShortcuts {
         if (event->type != KeyPress && event->type != KeyRelease) {
             return GDK_FILTER_CONTINUE;
         }
-        return static_cast<X11Shortcuts *>(data)->key(event->xkey) ? GDK_FILTER_REMOVE
-                                                                   : GDK_FILTER_CONTINUE;
+        return static_cast<X11Grabs *>(data)->key(event->xkey) ? GDK_FILTER_REMOVE
+                                                               : GDK_FILTER_CONTINUE;
     }
 
     // Main thread. True when the event belonged to one of our grabs.
@@ -296,6 +273,47 @@ class X11Shortcuts final : public GlobalShortcuts {
     std::vector<Grab> m_grabs;
 };
 
+// The facility as the application sees it: callable from any thread, carried out on the main
+// thread, and let go of there.
+class X11Shortcuts final : public GlobalShortcuts {
+  public:
+    explicit X11Shortcuts(std::unique_ptr<X11Grabs> grabs) : m_grabs(std::move(grabs)) {}
+    X11Shortcuts(const X11Shortcuts &) = delete;
+    X11Shortcuts &operator=(const X11Shortcuts &) = delete;
+    ~X11Shortcuts() override { release_on_main_thread(std::move(m_grabs)); }
+
+    [[nodiscard]] std::expected<void, std::string>
+    register_shortcut(std::string_view accelerator) override {
+        auto parsed = Accelerator::parse(accelerator);
+        if (!parsed) {
+            return std::unexpected(std::move(parsed.error()));
+        }
+        return wait_on_main_thread([&] { return m_grabs->grab(std::move(*parsed)); });
+    }
+
+    [[nodiscard]] std::expected<void, std::string>
+    unregister_shortcut(std::string_view accelerator) override {
+        auto parsed = Accelerator::parse(accelerator);
+        if (!parsed) {
+            return std::unexpected(std::move(parsed.error()));
+        }
+        return wait_on_main_thread([&] { return m_grabs->release(*parsed); });
+    }
+
+    [[nodiscard]] bool is_registered(std::string_view accelerator) const override {
+        const auto parsed = Accelerator::parse(accelerator);
+        if (!parsed) {
+            return false;
+        }
+        const auto registered = wait_on_main_thread(
+            [&]() -> std::expected<bool, std::string> { return m_grabs->holds(*parsed); });
+        return registered.value_or(false);
+    }
+
+  private:
+    std::unique_ptr<X11Grabs> m_grabs;
+};
+
 } // namespace
 
 std::expected<std::unique_ptr<GlobalShortcuts>, std::string>
@@ -304,7 +322,7 @@ install_x11_shortcuts(ShortcutHandler handler) {
     if (display == nullptr || !GDK_IS_X11_DISPLAY(display)) {
         return std::unexpected(std::string("global shortcuts need an X11 display"));
     }
-    return std::make_unique<X11Shortcuts>(display, std::move(handler));
+    return std::make_unique<X11Shortcuts>(std::make_unique<X11Grabs>(display, std::move(handler)));
 }
 
 } // namespace deskhost::gtk

@@ -12,7 +12,7 @@ namespace deskhost::gtk {
 
 // Installs the facility on the default GDK display; refused when that is not an X11 display.
 // `handler` receives every press and release of a registered combination on the main thread.
-// Main thread. The facility is dropped on the main thread; its grabs are released then.
+// Main thread. The facility may be dropped on any thread; its grabs are released on the main one.
 [[nodiscard]] std::expected<std::unique_ptr<GlobalShortcuts>, std::string>
 install_x11_shortcuts(ShortcutHandler handler);
 
