@@ -31,6 +31,17 @@ std::string visible_window_ids(const std::string &title) {
     return run_command("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
 }
 
+std::string window_geometry(const std::string &title) {
+    const auto ids = visible_window_ids(title);
+    if (ids.empty()) {
+        return {};
+    }
+    const auto geometry = run_command("xdotool getwindowgeometry " + ids.substr(0, ids.find('\n')));
+    const auto at = geometry.find("Geometry: ");
+    return at == std::string::npos ? std::string{}
+                                   : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
+}
+
 // Pointer input through XTest; xdotool waits for the server to have taken it.
 void xdotool(const std::string &arguments) {
     ASSERT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
@@ -99,6 +110,14 @@ TEST(GtkHost, PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove) {
         EXPECT_EQ(screen.pixel(190, 140), desktop);
         EXPECT_EQ(screen.pixel(203, 153), desktop);
         EXPECT_EQ(screen.pixel(200 + 396, 150 + 336), desktop);
+
+        // The user cannot resize the window, the program can: larger and back.
+        EXPECT_EQ(window_geometry("deskhost test pet"), "400x340");
+        ASSERT_TRUE(pet->set_size({480.0, 408.0}).has_value());
+        EXPECT_TRUE(eventually([] { return window_geometry("deskhost test pet") == "480x408"; }));
+        ASSERT_TRUE(pet->set_size({400.0, 340.0}).has_value());
+        EXPECT_TRUE(eventually([] { return window_geometry("deskhost test pet") == "400x340"; }))
+            << window_geometry("deskhost test pet");
     });
     EXPECT_EQ(status, 0);
 }
@@ -191,17 +210,6 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
         EXPECT_TRUE(eventually([&] { return moves.saw({230, 170}); }));
     });
     EXPECT_EQ(status, 0);
-}
-
-std::string window_geometry(const std::string &title) {
-    const auto ids = visible_window_ids(title);
-    if (ids.empty()) {
-        return {};
-    }
-    const auto geometry = run_command("xdotool getwindowgeometry " + ids.substr(0, ids.find('\n')));
-    const auto at = geometry.find("Geometry: ");
-    return at == std::string::npos ? std::string{}
-                                   : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
 }
 
 TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {

@@ -48,7 +48,23 @@ reply_on_main_thread(std::shared_ptr<PendingReply> pending) {
     };
 }
 
-void apply_size_limits(GtkWindow *window, const WindowConfig &config) {
+// A window the user may not resize keeps its size through equal minimum and maximum size hints
+// rather than GTK's own non-resizable mode, which sizes the window by its content's natural size:
+// for a web view that is the size it already has, so the program could never shrink it.
+void hold_size(GtkWindow *window, int width, int height) {
+    GdkGeometry fixed{};
+    fixed.min_width = fixed.max_width = width;
+    fixed.min_height = fixed.max_height = height;
+    gtk_window_set_geometry_hints(
+        window, nullptr, &fixed,
+        static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+}
+
+void apply_size_limits(GtkWindow *window, const WindowConfig &config, int width, int height) {
+    if (!config.resizable) {
+        hold_size(window, width, height);
+        return;
+    }
     GdkGeometry geometry{};
     int hints = 0;
     if (config.min_width || config.min_height) {
@@ -100,7 +116,6 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
         gtk_widget_set_app_paintable(m_window.get(), TRUE);
     }
     gtk_window_set_decorated(window, config.decorations);
-    gtk_window_set_resizable(window, config.resizable);
     gtk_window_set_deletable(window, config.closable);
     gtk_window_set_keep_above(window, config.always_on_top);
     gtk_window_set_keep_below(window, config.always_on_bottom);
@@ -108,9 +123,10 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
     gtk_window_set_skip_pager_hint(window, config.skip_taskbar);
     gtk_window_set_accept_focus(window, config.focusable);
     gtk_window_set_focus_on_map(window, config.focus);
-    gtk_window_set_default_size(window, static_cast<int>(config.width),
-                                static_cast<int>(config.height));
-    apply_size_limits(window, config);
+    const int width = static_cast<int>(std::lround(config.width));
+    const int height = static_cast<int>(std::lround(config.height));
+    gtk_window_set_default_size(window, width, height);
+    apply_size_limits(window, config, width, height);
     if (config.x && config.y) {
         gtk_window_move(window, static_cast<int>(*config.x), static_cast<int>(*config.y));
     }
@@ -141,10 +157,6 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
         const GdkRGBA background{colour.red / 255.0, colour.green / 255.0, colour.blue / 255.0,
                                  colour.alpha / 255.0};
         webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(m_view), &background);
-    }
-    if (!config.resizable) {
-        gtk_widget_set_size_request(m_view, static_cast<int>(config.width),
-                                    static_cast<int>(config.height));
     }
     gtk_container_add(GTK_CONTAINER(m_window.get()), m_view);
     gtk_widget_show(m_view);
@@ -276,7 +288,7 @@ std::expected<void, std::string> GtkWebWindow::set_size(LogicalSize size) {
         const int width = static_cast<int>(std::lround(size.width));
         const int height = static_cast<int>(std::lround(size.height));
         if (!m_resizable) {
-            gtk_widget_set_size_request(m_view, width, height);
+            hold_size(GTK_WINDOW(m_window.get()), width, height);
         }
         gtk_window_resize(GTK_WINDOW(m_window.get()), width, height);
         return {};
