@@ -84,18 +84,18 @@ endforeach()
 add_executable(deskhost_app_test tests/app_test.cpp)
 target_include_directories(deskhost_app_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(deskhost_app_test PRIVATE deskhost_testing GTest::gtest_main)
-gtest_discover_tests(deskhost_app_test)
+gtest_discover_tests(deskhost_app_test TEST_PREFIX deskhost.)
 
 add_executable(deskhost_paths_test tests/paths_test.cpp)
 target_link_libraries(deskhost_paths_test PRIVATE deskhost GTest::gtest_main)
-gtest_discover_tests(deskhost_paths_test)
+gtest_discover_tests(deskhost_paths_test TEST_PREFIX deskhost.)
 
 # Pieces of the GTK platform that need no display.
 add_executable(deskhost_gtk_unit_test tests/main_thread_test.cpp tests/scheme_test.cpp)
 target_include_directories(deskhost_gtk_unit_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
 target_link_libraries(deskhost_gtk_unit_test
     PRIVATE deskhost_gtk GTest::gtest_main PkgConfig::DESKHOST_GTK)
-gtest_discover_tests(deskhost_gtk_unit_test)
+gtest_discover_tests(deskhost_gtk_unit_test TEST_PREFIX deskhost.)
 
 # The window that bench/bench-host.sh measures (`make bench`); not a test.
 add_executable(deskhost_bench_host bench/bench_host.cpp)
