@@ -2,11 +2,13 @@
 // The application: shared state by type, one command handler, one setup hook, the configured
 // windows and the event loop.
 //
+//   auto backend = deskhost::create_gtk_backend(context);  // tests: testing::FakeBackend
 //   auto app = deskhost::Builder{}
 //                  .manage<Settings>()
 //                  .invoke_handler(dispatch)
 //                  .setup(run_setup)
-//                  .build(std::move(context), std::move(backend));
+//                  .on_menu_event(on_menu)
+//                  .build(std::move(context), std::move(*backend));
 //   return app->run();
 //
 // When the loop is ready, the windows the configuration declares are created (hidden unless they
