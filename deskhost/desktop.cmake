@@ -14,7 +14,7 @@ target_sources(deskhost_testing PRIVATE
 
 add_executable(deskhost_accelerator_test tests/accelerator_test.cpp)
 target_link_libraries(deskhost_accelerator_test PRIVATE deskhost GTest::gtest_main)
-gtest_discover_tests(deskhost_accelerator_test)
+gtest_discover_tests(deskhost_accelerator_test TEST_PREFIX deskhost.)
 
 target_sources(deskhost_gtk PRIVATE
     src/gtk/gtk_menu.cpp

@@ -91,10 +91,14 @@ class GtkTrayTest : public ::testing::Test {
     }
 
     std::vector<MenuEntry> menu_layout(const std::string &path) {
-        auto reply = test::call_method(
-            watcher->connection(), bus_name, path, "com.canonical.dbusmenu", "GetLayout",
-            g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
-        EXPECT_TRUE(reply.has_value()) << reply.error();
+        // The menu is published a moment after the item itself.
+        std::expected<Variant, std::string> reply = std::unexpected(std::string("not asked"));
+        EXPECT_TRUE(test::run_main_loop_until([&] {
+            reply = test::call_method(
+                watcher->connection(), bus_name, path, "com.canonical.dbusmenu", "GetLayout",
+                g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
+            return reply.has_value();
+        })) << reply.error();
         std::vector<MenuEntry> entries;
         if (!reply) {
             return entries;

@@ -15,10 +15,6 @@
 namespace deskhost::gtk {
 namespace {
 
-struct ErrorFree {
-    void operator()(GError *error) const { g_error_free(error); }
-};
-
 [[nodiscard]] std::expected<void, std::string> check_png(const std::vector<std::uint8_t> &png) {
     const ObjectPtr<GdkPixbufLoader> loader(gdk_pixbuf_loader_new_with_type("png", nullptr));
     if (!loader) {
@@ -29,7 +25,7 @@ struct ErrorFree {
     // A loader is always closed, also after a failed write.
     const bool closed = gdk_pixbuf_loader_close(loader.get(), read ? &raw : nullptr) != FALSE;
     read = read && closed;
-    const std::unique_ptr<GError, ErrorFree> error(raw);
+    const ErrorPtr error(raw);
     if (!read) {
         return std::unexpected("the tray image is not a readable PNG file: " +
                                std::string(error ? error->message : "unknown error"));
@@ -155,6 +151,12 @@ class GtkTray final : public Tray {
             if (m_icons.contains(options.id)) {
                 return std::unexpected("a tray icon \"" + options.id + "\" exists already");
             }
+            // The indicator connects to the session bus in the background and never registers with
+            // a status area that appears before it is connected; a connection made here first
+            // closes that gap. Without a session bus the icon is merely not seen.
+            if (!m_session_bus) {
+                m_session_bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
+            }
             if (!m_folder) {
                 auto folder = IconFolder::create();
                 if (!folder) {
@@ -181,6 +183,7 @@ class GtkTray final : public Tray {
 
   private:
     mutable std::mutex m_lock;
+    ObjectPtr<GDBusConnection> m_session_bus;
     // Declared before the icons, so it is removed once they are gone.
     std::unique_ptr<IconFolder> m_folder;
     std::map<std::string, std::shared_ptr<GtkTrayIcon>, std::less<>> m_icons;
