@@ -1,4 +1,6 @@
 # The README's commands. Each sets the machine up first, so a fresh clone needs nothing else.
+MAKEFLAGS += --no-print-directory
+
 BUILD_DIR ?= build
 PAGE_DIR  := apps/desktop/page
 JOBS      ?= $(shell nproc)
