@@ -9,5 +9,5 @@ while IFS= read -r bench; do
 done < <(find "$build" -type f -name 'bench_*' -perm -u+x | sort)
 while IFS= read -r script; do
     echo "== ${script#"$root"/}"
-    bash "$script" "$build"
+    TOVIKIN_BUILD_DIR="$build" bash "$script" "$build"
 done < <(find "$root" -path '*/node_modules' -prune -o -type f -name 'bench-*.sh' -path '*/bench/*' -print | sort)

@@ -20,7 +20,7 @@ tail -n 6 "$results/vitest-unit.log"
 
 if [[ -f $page/vitest.browser.config.ts ]]; then
     echo "== page in headless Chromium (vitest + playwright-core)"
-    (cd "$page" && npx vitest run --config vitest.browser.config.ts --reporter=dot --reporter=json \
+    (cd "$page" && TOVIKIN_BUILD_DIR="$build" npx vitest run --config vitest.browser.config.ts --reporter=dot --reporter=json \
         --outputFile.json="$results/vitest-browser.json") >"$results/vitest-browser.log" 2>&1
     tail -n 6 "$results/vitest-browser.log"
 fi

@@ -7,6 +7,8 @@ export default defineConfig({
     outDir: "../dist",
     emptyOutDir: true,
     assetsInlineLimit: 0,
+    // The whole page is one bundle by design (three.js is most of it).
+    chunkSizeWarningLimit: 1024,
     rolldownOptions: {
       output: { codeSplitting: false },
     },

@@ -9,12 +9,8 @@ import path from "node:path";
 import { setTimeout as sleep } from "node:timers/promises";
 import { chromium } from "playwright-core";
 import { buildScenePage } from "../tests/browser/harness/build.mjs";
-import {
-  CHROMIUM_ARGS,
-  CHROMIUM_PATH,
-  VIEWPORT,
-} from "../tests/browser/harness/chromium.mjs";
-import { serveStatic } from "../tests/browser/harness/server.mjs";
+import { CHROMIUM_ARGS, CHROMIUM_PATH, VIEWPORT } from "../tools/chromium.mjs";
+import { serveStatic } from "../tools/static-server.mjs";
 
 const BASE = "/scene-page/";
 const QUIET_MS = 3_000; // past the 2.5 s after which only every second frame is drawn

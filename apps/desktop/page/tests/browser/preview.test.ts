@@ -1,46 +1,21 @@
 // The built page in Chromium without the desktop program: the pet view's
 // stand-alone preview and the settings view's fallback.
-import type { Browser, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
 import { STRINGS } from "../../src/strings";
 import { boundsOf, countColour } from "./pixels";
 import type { Region } from "./pixels";
-import {
-  advance,
-  openPage,
-  pageErrors,
-  shoot,
-  startBrowser,
-  target,
-} from "./session";
+import { advance, shoot, target, useChromium } from "./session";
 
 const SLAB = "#22231f";
 const MOUSE = "#fbfbf3";
 const TUXEDO_FUR = "#151515";
 const TUXEDO_EYE = "#e2b93b";
 
-let browser: Browser;
-let pages: Page[] = [];
+const openInChromium = useChromium();
 
-beforeAll(async () => {
-  browser = await startBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  const opened = pages;
-  pages = [];
-  for (const page of opened) {
-    expect(pageErrors(page)).toEqual([]);
-    await page.close();
-  }
-});
-
-async function open(query = ""): Promise<Page> {
-  const page = await openPage(browser, `${target.baseUrl}/index.html${query}`);
-  pages.push(page);
-  return page;
+function open(query = ""): Promise<Page> {
+  return openInChromium(`${target.baseUrl}/index.html${query}`);
 }
 
 /** The preview with its scene mounted and its first frames drawn. */

@@ -1,50 +1,25 @@
 // The pet scene in headless Chromium, through a page that mounts only the
 // scene and leaves its `PetScene` on the window.
-import type { Browser, Page } from "playwright-core";
-import { afterAll, afterEach, beforeAll, describe, expect, it } from "vitest";
+import type { Page } from "playwright-core";
+import { describe, expect, it } from "vitest";
 import type { SceneOptions } from "../../src/scene";
 import { alphaAt, boundsOf, countColour, differingPixels } from "./pixels";
 import type { Pixels, Region } from "./pixels";
-import {
-  advance,
-  openPage,
-  pageErrors,
-  shoot,
-  startBrowser,
-  target,
-} from "./session";
+import { advance, shoot, target, useChromium } from "./session";
 
 const SLAB = "#22231f";
 const MOUSE = "#fbfbf3";
 const TUXEDO_FUR = "#151515";
 const TUXEDO_PATCH = "#f8f6ef";
 
-let browser: Browser;
-let pages: Page[] = [];
-
-beforeAll(async () => {
-  browser = await startBrowser();
-});
-afterAll(async () => {
-  await browser?.close();
-});
-afterEach(async () => {
-  const opened = pages;
-  pages = [];
-  for (const page of opened) {
-    expect(pageErrors(page)).toEqual([]);
-    await page.close();
-  }
-});
+const openInChromium = useChromium();
 
 /** The scene page with the scene built and its first frames drawn. */
 async function openScene(query = "", deviceScaleFactor = 1): Promise<Page> {
-  const page = await openPage(
-    browser,
+  const page = await openInChromium(
     `${target.scenePage}${query}`,
     deviceScaleFactor,
   );
-  pages.push(page);
   expect(await page.evaluate(() => window.petScene !== null)).toBe(true);
   await advance(page, 100);
   return page;

@@ -2,7 +2,7 @@
 // the probe installed, and screenshots saved and decoded.
 import { chromium } from "playwright-core";
 import type { Browser, Page } from "playwright-core";
-import { inject } from "vitest";
+import { afterAll, afterEach, beforeAll, expect, inject } from "vitest";
 import type { Pixels } from "./pixels";
 import { installProbe } from "./probe";
 import "./target";
@@ -17,6 +17,39 @@ export function startBrowser(): Promise<Browser> {
     executablePath: target.executablePath,
     args: target.args,
   });
+}
+
+/**
+ * One Chromium for the calling test file. Returns an opener like `openPage`
+ * whose pages are closed after each test, which fails if a page reported an
+ * error.
+ */
+export function useChromium(): (
+  url: string,
+  deviceScaleFactor?: number,
+) => Promise<Page> {
+  let browser: Browser | undefined;
+  let pages: Page[] = [];
+  beforeAll(async () => {
+    browser = await startBrowser();
+  });
+  afterAll(async () => {
+    await browser?.close();
+  });
+  afterEach(async () => {
+    const opened = pages;
+    pages = [];
+    for (const page of opened) {
+      expect(pageErrors(page)).toEqual([]);
+      await page.close();
+    }
+  });
+  return async (url, deviceScaleFactor = 1) => {
+    if (!browser) throw new Error("Chromium has not started");
+    const page = await openPage(browser, url, deviceScaleFactor);
+    pages.push(page);
+    return page;
+  };
 }
 
 const errors = new WeakMap<Page, string[]>();

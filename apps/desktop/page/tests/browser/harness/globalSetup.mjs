@@ -3,14 +3,18 @@
 import { existsSync } from "node:fs";
 import { mkdir } from "node:fs/promises";
 import path from "node:path";
-import { CHROMIUM_ARGS, CHROMIUM_PATH, VIEWPORT } from "./chromium.mjs";
+import {
+  CHROMIUM_ARGS,
+  CHROMIUM_PATH,
+  VIEWPORT,
+} from "../../../tools/chromium.mjs";
 import {
   buildDir,
   buildScenePage,
   distDir,
   ensurePageBuilt,
 } from "./build.mjs";
-import { serveStatic } from "./server.mjs";
+import { serveStatic } from "../../../tools/static-server.mjs";
 
 export const SCENE_PAGE_BASE = "/scene-page/";
 

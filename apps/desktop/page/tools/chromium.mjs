@@ -1,5 +1,5 @@
-// How the tests and the benchmark start Debian's headless Chromium: software
-// WebGL through SwiftShader, and nothing that reaches the network.
+// How the tests, the benchmark and the preview start Debian's headless Chromium:
+// software WebGL through SwiftShader, and nothing that reaches the network.
 export const CHROMIUM_PATH = "/usr/bin/chromium";
 
 export const CHROMIUM_ARGS = [
