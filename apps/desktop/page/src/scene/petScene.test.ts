@@ -70,8 +70,11 @@ describe("side-only taps", () => {
   it("are dropped when the latest report holds a key", () => {
     const f = fixture();
     f.scene.setOptions({ followKeys: true });
+    f.timers.every(200, f.held.watchdog);
     f.scene.setInput(new Set(["KeyA"]), none);
-    vi.advanceTimersByTime(1600); // the watchdog has let go in the scene
+    vi.advanceTimersByTime(1600);
+    // The watchdog has let go in the scene; only the report still holds it.
+    expect(f.anim.down.size).toBe(0);
     f.scene.tap("Left");
     vi.advanceTimersByTime(45);
     expect(f.tapPaw).not.toHaveBeenCalled();
