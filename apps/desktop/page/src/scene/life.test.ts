@@ -119,6 +119,9 @@ describe("sleep and waking", () => {
   it("keeps the eyes shut for 320 ms after waking and crouches before the hop", () => {
     const f = fixture();
     f.run(301_000);
+    // An idle act overdue at waking would start at once, and a lick keeps
+    // the eyes shut; this case is about waking alone.
+    f.anim.nextAct = f.time() + 60_000;
     noteInput(f.anim, f.time());
     f.run(16);
     expect(f.v.hop).toBeCloseTo(Math.sin((Math.PI * -134) / 420));
