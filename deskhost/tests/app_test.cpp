@@ -299,6 +299,65 @@ TEST_F(RunningApp, WindowsAreFoundByLabelUntilTheyClose) {
     EXPECT_EQ(backend->window("settings")->title(), "Settings");
 }
 
+// The fake platform whose main thread, right after building a window for a caller on another
+// thread, handles the user's close of it before that caller resumes.
+class CloseBeforeCallerResumes final : public Backend {
+  public:
+    std::expected<std::shared_ptr<WindowBackend>, std::string>
+    create_window(const WindowConfig &config, WindowCallbacks callbacks) override {
+        m_built = config.label;
+        return fake->create_window(config, std::move(callbacks));
+    }
+    int run(std::function<void()> on_ready) override { return fake->run(std::move(on_ready)); }
+    void exit(int status) override { fake->exit(status); }
+    void post(std::function<void()> work) override { fake->post(std::move(work)); }
+    bool post_and_wait(std::function<void()> work) override {
+        m_built.reset();
+        work();
+        if (m_built) {
+            fake->window(*m_built)->fire_closed();
+        }
+        return true;
+    }
+    void spawn(std::function<void()> task) override { fake->spawn(std::move(task)); }
+    std::expected<std::vector<Monitor>, std::string> monitors() override {
+        return fake->monitors();
+    }
+    std::expected<PhysicalPoint, std::string> cursor_position() override {
+        return fake->cursor_position();
+    }
+    std::expected<std::filesystem::path, std::string>
+    app_local_data_dir(std::string_view identifier) override {
+        return fake->app_local_data_dir(identifier);
+    }
+    std::shared_ptr<Menus> create_menus(MenuEventHandler on_event) override {
+        return fake->create_menus(std::move(on_event));
+    }
+    std::shared_ptr<Tray> create_tray() override { return fake->create_tray(); }
+    std::expected<std::shared_ptr<GlobalShortcuts>, std::string>
+    install_shortcuts(ShortcutHandler on_event) override {
+        return fake->install_shortcuts(std::move(on_event));
+    }
+
+    const std::shared_ptr<FakeBackend> fake = std::make_shared<FakeBackend>();
+
+  private:
+    std::optional<std::string> m_built;
+};
+
+TEST(AppWindows, AWindowClosedBeforeItsCreatorResumesFreesItsLabel) {
+    auto backend = std::make_shared<CloseBeforeCallerResumes>();
+    auto built = Builder{}.build(context({}), backend);
+    ASSERT_TRUE(built.has_value()) << built.error();
+    const App app = built->handle();
+
+    const auto first = app.create_window(window("settings"));
+    ASSERT_TRUE(first.has_value()) << first.error();
+    EXPECT_EQ(first->show().error(), "the window `settings` is closed");
+    EXPECT_FALSE(app.get_window("settings").has_value());
+    EXPECT_TRUE(app.create_window(window("settings")).has_value());
+}
+
 TEST_F(RunningApp, EventsGoToTheNamedWindowOnly) {
     ASSERT_TRUE(app().emit_to("settings", "preferences:changed", {{"scale", 1.5}}).has_value());
     ASSERT_TRUE(app().emit_to("pet", "tap:left", "Left").has_value());

@@ -83,11 +83,20 @@ std::expected<Window, std::string> AppCore::create_window(WindowConfig config) {
     }
     std::expected<Window, std::string> built =
         std::unexpected(std::string{"the application has ended"});
-    m_backend->post_and_wait([&] { built = build_window(config, entry); });
-    std::scoped_lock guard{m_lock};
-    if (built) {
-        m_windows[config.label] = entry;
-    } else {
+    // The entry joins the registry on the main thread, before that thread can handle the new
+    // window's end: registered later from another thread, a window closed in between would stay
+    // listed for good and keep its label taken.
+    const bool ran = m_backend->post_and_wait([&] {
+        built = build_window(config, entry);
+        std::scoped_lock guard{m_lock};
+        if (built && !entry->gone) {
+            m_windows[config.label] = entry;
+        } else {
+            m_windows.erase(config.label);
+        }
+    });
+    if (!ran) {
+        std::scoped_lock guard{m_lock};
         m_windows.erase(config.label);
     }
     return built;
