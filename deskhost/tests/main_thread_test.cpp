@@ -5,6 +5,8 @@
 #include <glib.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -61,6 +63,24 @@ TEST(MainThread, AfterClosingNothingRunsAndNobodyWaitsForever) {
     while (g_main_context_iteration(nullptr, FALSE)) {
     }
     EXPECT_FALSE(ran);
+}
+
+TEST(MainThread, WorkWhoseCallerStoppedWaitingAtTheCloseNeverRunsLater) {
+    open_main_thread();
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    const auto ran = std::make_shared<std::atomic<bool>>(false);
+    std::thread other{[ran] { post_and_wait([ran] { *ran = true; }); }};
+    while (!g_main_context_pending(nullptr)) {
+        std::this_thread::yield();
+    }
+    close_main_thread();
+    other.join();
+    // A later loop on the same context, as a second application in the process would run.
+    open_main_thread();
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+    EXPECT_FALSE(*ran);
 }
 
 } // namespace

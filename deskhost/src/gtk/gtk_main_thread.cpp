@@ -84,10 +84,18 @@ void post_and_wait(std::function<void()> work) {
     }
     struct Outcome {
         bool done = false;
+        // The caller stopped waiting: `work` may refer to what it has left behind.
+        bool abandoned = false;
         std::exception_ptr error;
     };
     auto outcome = std::make_shared<Outcome>();
     post([outcome, work = std::move(work)] {
+        {
+            std::scoped_lock guard{record().lock};
+            if (outcome->abandoned) {
+                return;
+            }
+        }
         std::exception_ptr error;
         try {
             work();
@@ -105,6 +113,9 @@ void post_and_wait(std::function<void()> work) {
     auto &main = record();
     std::unique_lock guard{main.lock};
     main.changed.wait(guard, [&] { return outcome->done || !main.open; });
+    // Queued work stays queued once the loop has ended; should the context be run again later,
+    // this work must not run then.
+    outcome->abandoned = !outcome->done;
     if (outcome->error) {
         std::rethrow_exception(outcome->error);
     }
