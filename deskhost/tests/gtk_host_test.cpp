@@ -101,6 +101,9 @@ TEST(GtkHost, PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove) {
             run_command("xprop -id " + ids.substr(0, ids.find('\n')) + " _NET_WM_STATE");
         EXPECT_NE(state.find("_NET_WM_STATE_ABOVE"), std::string::npos) << state;
         EXPECT_NE(state.find("_NET_WM_STATE_SKIP_TASKBAR"), std::string::npos) << state;
+        const auto icon =
+            run_command("xprop -id " + ids.substr(0, ids.find('\n')) + " _NET_WM_ICON");
+        EXPECT_NE(icon.find("32 x 32"), std::string::npos) << icon.substr(0, 200);
 
         // The page draws a green square in the middle and nothing else: the corners show the
         // desktop through the window.

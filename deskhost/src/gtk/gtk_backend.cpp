@@ -19,6 +19,20 @@ constexpr int task_threads = 4;
 
 using Task = std::function<void()>;
 
+// The icon of every window of the application, where the desktop shows one (task switcher, title
+// bar). A context without a whole RGBA image keeps the desktop's own.
+void set_default_window_icon(const Icon &icon) {
+    const auto stride = static_cast<std::size_t>(icon.width) * 4;
+    if (icon.width == 0 || icon.height == 0 || icon.rgba.size() != stride * icon.height) {
+        return;
+    }
+    const BytesPtr pixels{g_bytes_new(icon.rgba.data(), icon.rgba.size())};
+    const ObjectPtr<GdkPixbuf> image{gdk_pixbuf_new_from_bytes(
+        pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
+        static_cast<int>(icon.height), static_cast<int>(stride))};
+    gtk_window_set_default_icon(image.get());
+}
+
 } // namespace
 
 void GtkBackend::PoolFree::operator()(GThreadPool *pool) const {
@@ -40,6 +54,7 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
     if (!gtk_init_check(nullptr, nullptr)) {
         return std::unexpected(std::string{"unable to open the display"});
     }
+    set_default_window_icon(context.default_icon);
     auto backend = std::make_shared<GtkBackend>(Token{}, std::move(*scheme));
     GError *failure = nullptr;
     backend->m_pool.reset(g_thread_pool_new(run_task, nullptr, task_threads, FALSE, &failure));

@@ -76,6 +76,9 @@ Context test_context(std::vector<WindowConfig> windows) {
     context.config.identifier = "com.example.deskhost-test";
     context.config.windows = std::move(windows);
     context.assets = test_pages();
+    // An opaque white square.
+    static const std::vector<std::uint8_t> icon(32 * 32 * 4, 0xff);
+    context.default_icon = {32, 32, icon};
     context.csp.directives = {{"default-src", {"'self'"}},
                               {"style-src", {"'self'", "'unsafe-inline'"}}};
     context.access.rules = {
