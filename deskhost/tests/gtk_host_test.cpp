@@ -133,6 +133,9 @@ TEST(GtkHost, PageCommandsGetRepliesAndErrorTexts) {
         const auto result = reports.of("main", "commands").front().payload;
         EXPECT_EQ(result["echo"], (nlohmann::json{{"value", {{"n", 42}, {"text", "é"}}}}));
         EXPECT_EQ(result["later"], (nlohmann::json{{"value", 7}}));
+        // A task that fails rejects the request it held; the application goes on.
+        EXPECT_EQ(result["thrownLater"],
+                  (nlohmann::json{{"error", "the request was dropped without a reply"}}));
         EXPECT_EQ(result["failed"], (nlohmann::json{{"error", "it failed"}}));
         EXPECT_EQ(result["unknown"],
                   (nlohmann::json{{"error", "command no_such_command not found"}}));

@@ -54,6 +54,15 @@ TEST(MainThread, WaitingRunsInlineOnTheMainThreadAndPassesExceptionsOn) {
     });
 }
 
+TEST(MainThread, PostedWorkThatThrowsIsDroppedAndTheLoopGoesOn) {
+    bool after = false;
+    with_main_loop([&] {
+        post([] { throw std::runtime_error("failed on main"); });
+        post_and_wait([&] { after = true; });
+    });
+    EXPECT_TRUE(after);
+}
+
 TEST(MainThread, AfterClosingNothingRunsAndNobodyWaitsForever) {
     open_main_thread();
     close_main_thread();

@@ -134,7 +134,12 @@ bool GtkBackend::post_and_wait(std::function<void()> work) {
 
 void GtkBackend::run_task(gpointer task, gpointer) {
     std::unique_ptr<Task> owned{static_cast<Task *>(task)};
-    (*owned)();
+    // A failing task ends alone, as if it had returned: what it held goes with it (a request's
+    // responder then rejects its request), and the application goes on.
+    try {
+        (*owned)();
+    } catch (...) {
+    }
 }
 
 void GtkBackend::spawn(std::function<void()> task) {

@@ -31,7 +31,11 @@ struct Posted {
 
 gboolean run_posted(gpointer data) {
     auto *posted = static_cast<Posted *>(data);
-    posted->work();
+    // An exception must not cross GLib's frames; the failing piece of work is dropped alone.
+    try {
+        posted->work();
+    } catch (...) {
+    }
     return G_SOURCE_REMOVE;
 }
 

@@ -16,6 +16,7 @@ const cases = {
         bridge.invoke("echo", { value: { n: 42, text: "é" } }),
       ),
       later: await outcome(bridge.invoke("echo_later", { value: 7 })),
+      thrownLater: await outcome(bridge.invoke("throw_later", {})),
       failed: await outcome(bridge.invoke("fail", {})),
       unknown: await outcome(bridge.invoke("no_such_command", {})),
       badArgs: await outcome(bridge.invoke("echo", [1, 2])),

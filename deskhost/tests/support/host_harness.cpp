@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdio>
 #include <memory>
+#include <stdexcept>
 #include <thread>
 
 namespace deskhost::test_support {
@@ -113,6 +114,11 @@ int run_host(Context context, PageReports &reports, std::function<void(const App
                     app.spawn([value = request.args["value"],
                                responder = std::make_shared<Responder>(
                                    std::move(request.responder))] { responder->resolve(value); });
+                } else if (request.command == "throw_later") {
+                    app.spawn(
+                        [responder = std::make_shared<Responder>(std::move(request.responder))] {
+                            throw std::runtime_error("the task failed");
+                        });
                 } else if (request.command == "fail") {
                     request.responder.reject("it failed");
                 } else {
