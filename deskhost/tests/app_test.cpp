@@ -443,6 +443,41 @@ TEST(AppDesktop, MenuClicksAndShortcutPressesReachTheirHandlersWithTheApplicatio
     EXPECT_NE(backend->tray()->icon("tray"), nullptr);
 }
 
+TEST(AppDesktop, AHandlerThatThrowsLosesOnlyItsEvent) {
+    auto backend = std::make_shared<FakeBackend>();
+    int clicks = 0;
+    auto built = Builder{}
+                     .on_menu_event([&](const App &, const MenuEvent &) {
+                         ++clicks;
+                         throw std::runtime_error("menu handler failed");
+                     })
+                     .build(context({window("pet")}), backend);
+    ASSERT_TRUE(built.has_value());
+    ASSERT_EQ(built->run(), 0);
+    const auto app = built->handle();
+    const auto item = app.menus().create_item("quit", "Quit");
+    ASSERT_TRUE(item.has_value());
+    ASSERT_TRUE(app.menus().create_menu({*item}).has_value());
+    EXPECT_TRUE(backend->menus()->click("quit"));
+    EXPECT_TRUE(backend->menus()->click("quit"));
+    EXPECT_EQ(clicks, 2);
+
+    ASSERT_TRUE(app.install_shortcuts([](const App &, const ShortcutEvent &) {
+                       throw std::runtime_error("shortcut handler failed");
+                   })
+                    .has_value());
+    ASSERT_TRUE(app.shortcuts()->register_shortcut("Alt+P").has_value());
+    EXPECT_TRUE(backend->shortcuts()->press("Alt+P"));
+
+    const auto pet = app.get_window("pet");
+    ASSERT_TRUE(pet.has_value());
+    int moves = 0;
+    pet->on_window_event([](const WindowEvent &) { throw std::runtime_error("failed"); });
+    pet->on_window_event([&](const WindowEvent &) { ++moves; });
+    backend->window("pet")->fire_moved({1, 2});
+    EXPECT_EQ(moves, 1);
+}
+
 TEST(AppDesktop, AShortcutFacilityThatCannotBeInstalledIsReported) {
     auto backend = std::make_shared<FakeBackend>();
     backend->fail(FakeBackendOperation::install_shortcuts, "the keyboard is taken");

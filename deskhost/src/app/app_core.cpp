@@ -4,12 +4,23 @@
 
 #include <exception>
 #include <iostream>
+#include <utility>
 
 namespace deskhost::detail {
 namespace {
 
 void report_setup_failure(std::string_view text) {
     std::cerr << "Failed to setup app: " << text << std::endl;
+}
+
+// Runs one of the program's handlers for a desktop event. The native loop that reports the event
+// cannot take an exception, so a failing handler loses that event only and the application goes
+// on (what the handler held locked stays marked as failed by its own guards).
+template <class Handler, class... Args> void contained(const Handler &handler, Args &&...args) {
+    try {
+        handler(std::forward<Args>(args)...);
+    } catch (...) {
+    }
 }
 
 } // namespace
@@ -25,7 +36,7 @@ void AppCore::attach_desktop(MenuHandler menu_handler) {
         [weak_core = weak_from_this(), handler = std::move(menu_handler)](const MenuEvent &event) {
             auto core = weak_core.lock();
             if (core && handler) {
-                handler(App{core}, event);
+                contained(handler, App{core}, event);
             }
         });
     m_tray = m_backend->create_tray();
@@ -40,7 +51,7 @@ AppCore::install_shortcuts(std::function<void(const App &, const ShortcutEvent &
             [weak_core = weak_from_this(),
              handler = std::move(handler)](const ShortcutEvent &event) {
                 if (auto core = weak_core.lock()) {
-                    handler(App{core}, event);
+                    contained(handler, App{core}, event);
                 }
             });
     });
@@ -149,7 +160,7 @@ void AppCore::on_window_event(const std::shared_ptr<WindowEntry> &entry, const W
         handlers = entry->handlers;
     }
     for (const auto &handler : handlers) {
-        handler(event);
+        contained(handler, event);
     }
 }
 
@@ -202,6 +213,8 @@ void AppCore::on_page_message(const std::shared_ptr<WindowEntry> &entry, PageMes
         }
     } catch (const std::exception &error) {
         request.responder.reject("command `" + request.command + "` failed: " + error.what());
+    } catch (...) {
+        request.responder.reject("command `" + request.command + "` failed");
     }
 }
 
