@@ -259,6 +259,14 @@ TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {
             EXPECT_TRUE(eventually([&] { return !app.get_window("main").has_value(); }));
             EXPECT_TRUE(destroyed);
             EXPECT_EQ(main->show().error(), "the window `main` is closed");
+
+            // A window that was never shown closes too.
+            auto hidden = test_window("hidden", "blank");
+            hidden.visible = false;
+            const auto created = app.create_window(hidden);
+            ASSERT_TRUE(created.has_value()) << created.error();
+            ASSERT_TRUE(created->close().has_value());
+            EXPECT_TRUE(eventually([&] { return !app.get_window("hidden").has_value(); }));
         });
     EXPECT_EQ(status, 0);
 }

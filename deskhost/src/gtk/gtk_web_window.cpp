@@ -233,7 +233,13 @@ std::expected<void, std::string> GtkWebWindow::set_focus() {
 
 std::expected<void, std::string> GtkWebWindow::close() {
     return while_alive([this]() -> std::expected<void, std::string> {
-        gtk_window_close(GTK_WINDOW(m_window.get()));
+        // GTK ignores a close request for a window that was never shown; such a window has
+        // nothing on screen to ask about and goes at once.
+        if (gtk_widget_get_realized(m_window.get()) == FALSE) {
+            gtk_widget_destroy(m_window.get());
+        } else {
+            gtk_window_close(GTK_WINDOW(m_window.get()));
+        }
         return {};
     });
 }
