@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <system_error>
 #include <thread>
 
 extern char **environ;
@@ -23,10 +24,14 @@ std::expected<void, std::string> start_open_command(std::string_view argument) {
     }
     // Nobody waits for the command, but its exit status must still be collected, or every
     // request would leave a finished process behind until the program ends.
-    std::thread([child] {
-        int exit_status = 0;
-        waitpid(child, &exit_status, 0);
-    }).detach();
+    try {
+        std::thread([child] {
+            int exit_status = 0;
+            waitpid(child, &exit_status, 0);
+        }).detach();
+    } catch (const std::system_error &) {
+        // The command has started; without a thread to collect it, it lingers until we exit.
+    }
     return {};
 }
 
