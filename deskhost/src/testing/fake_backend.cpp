@@ -1,5 +1,4 @@
 #include "testing/fake_backend.hpp"
-#include "testing/fake_failure.hpp"
 
 #include <algorithm>
 
@@ -9,17 +8,10 @@ FakeBackend::FakeBackend()
     : m_monitors{Monitor{.name = "fake-0", .position = {0, 0}, .size = {1920, 1080}}},
       m_data_home(std::filesystem::temp_directory_path() / "deskhost-fake-data") {}
 
-std::expected<void, std::string> FakeBackend::check(FakeBackendOperation operation) const {
-    if (const auto failure = m_failures.find(operation); failure != m_failures.end()) {
-        return std::unexpected(failure->second);
-    }
-    return {};
-}
-
 std::expected<std::shared_ptr<WindowBackend>, std::string>
 FakeBackend::create_window(const WindowConfig &config, WindowCallbacks callbacks) {
     std::scoped_lock guard{m_lock};
-    if (auto checked = check(FakeBackendOperation::create_window); !checked) {
+    if (auto checked = m_failures.check(FakeBackendOperation::create_window); !checked) {
         return std::unexpected(checked.error());
     }
     const auto screen = m_monitors.empty() ? PhysicalSize{} : m_monitors.front().size;
@@ -50,18 +42,20 @@ void FakeBackend::spawn(std::function<void()> task) { m_tasks.post(std::move(tas
 
 std::expected<std::vector<Monitor>, std::string> FakeBackend::monitors() {
     std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeBackendOperation::monitors), [&] { return m_monitors; });
+    return unless_failed(m_failures.check(FakeBackendOperation::monitors),
+                         [&] { return m_monitors; });
 }
 
 std::expected<PhysicalPoint, std::string> FakeBackend::cursor_position() {
     std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeBackendOperation::cursor_position), [&] { return m_cursor; });
+    return unless_failed(m_failures.check(FakeBackendOperation::cursor_position),
+                         [&] { return m_cursor; });
 }
 
 std::expected<std::filesystem::path, std::string>
 FakeBackend::app_local_data_dir(std::string_view identifier) {
     std::scoped_lock guard{m_lock};
-    if (auto checked = check(FakeBackendOperation::app_local_data_dir); !checked) {
+    if (auto checked = m_failures.check(FakeBackendOperation::app_local_data_dir); !checked) {
         return std::unexpected(checked.error());
     }
     return m_data_home / std::string{identifier};
@@ -91,7 +85,7 @@ std::shared_ptr<Tray> FakeBackend::create_tray() {
 std::expected<std::shared_ptr<GlobalShortcuts>, std::string>
 FakeBackend::install_shortcuts(ShortcutHandler on_event) {
     std::scoped_lock guard{m_lock};
-    if (auto checked = check(FakeBackendOperation::install_shortcuts); !checked) {
+    if (auto checked = m_failures.check(FakeBackendOperation::install_shortcuts); !checked) {
         return std::unexpected(checked.error());
     }
     m_shortcuts = std::make_shared<FakeShortcuts>(std::move(on_event));
@@ -157,13 +151,9 @@ void FakeBackend::set_data_home(std::filesystem::path home) {
 }
 
 void FakeBackend::fail(FakeBackendOperation operation, std::string error) {
-    std::scoped_lock guard{m_lock};
-    m_failures[operation] = std::move(error);
+    m_failures.set(operation, std::move(error));
 }
 
-void FakeBackend::clear_failures() {
-    std::scoped_lock guard{m_lock};
-    m_failures.clear();
-}
+void FakeBackend::clear_failures() { m_failures.clear(); }
 
 } // namespace deskhost::testing

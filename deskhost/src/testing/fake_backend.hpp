@@ -7,6 +7,7 @@
 // `run` calls the ready step (configured windows, setup hook) and returns.
 
 #include "deskhost/backend.hpp"
+#include "testing/fake_failure.hpp"
 #include "testing/fake_menu.hpp"
 #include "testing/fake_shortcuts.hpp"
 #include "testing/fake_tray.hpp"
@@ -80,12 +81,10 @@ class FakeBackend final : public Backend {
     void clear_failures();
 
   private:
-    [[nodiscard]] std::expected<void, std::string> check(FakeBackendOperation operation) const;
-
     FakeWorkQueue m_main_thread;
     FakeWorkQueue m_tasks;
     mutable std::mutex m_lock;
-    std::map<FakeBackendOperation, std::string> m_failures;
+    InjectedFailures<FakeBackendOperation> m_failures;
     std::vector<std::shared_ptr<FakeWindow>> m_windows;
     std::shared_ptr<FakeMenus> m_menus;
     std::shared_ptr<FakeTray> m_tray;

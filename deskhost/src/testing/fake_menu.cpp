@@ -17,8 +17,8 @@ FakeMenuItem::FakeMenuItem(FakeMenus &owner, std::string id, std::string text, M
 std::expected<std::string, std::string> FakeMenuItem::text() const { return shown_text(); }
 
 std::expected<void, std::string> FakeMenuItem::set_text(std::string_view text) {
-    if (auto error = m_owner.failure(FakeMenuOperation::set_text)) {
-        return std::unexpected(std::move(*error));
+    if (auto checked = m_owner.m_failures.check(FakeMenuOperation::set_text); !checked) {
+        return std::unexpected(checked.error());
     }
     std::scoped_lock guard{m_lock};
     m_text = text;
@@ -36,8 +36,8 @@ std::expected<void, std::string> FakeMenuItem::set_checked(bool checked) {
     if (m_kind != MenuItemKind::check) {
         return std::unexpected(not_a_check_item);
     }
-    if (auto error = m_owner.failure(FakeMenuOperation::set_checked)) {
-        return std::unexpected(std::move(*error));
+    if (auto checked = m_owner.m_failures.check(FakeMenuOperation::set_checked); !checked) {
+        return std::unexpected(checked.error());
     }
     std::scoped_lock guard{m_lock};
     m_checked = checked;
@@ -86,8 +86,8 @@ FakeMenus::create_check_item(std::string id, std::string text, bool checked) {
 
 std::expected<std::shared_ptr<MenuItem>, std::string>
 FakeMenus::add_item(std::string id, std::string text, MenuItemKind kind, bool checked) {
-    if (auto error = failure(FakeMenuOperation::create_item)) {
-        return std::unexpected(std::move(*error));
+    if (auto checked = m_failures.check(FakeMenuOperation::create_item); !checked) {
+        return std::unexpected(checked.error());
     }
     auto item =
         std::make_shared<FakeMenuItem>(*this, std::move(id), std::move(text), kind, checked);
@@ -98,8 +98,8 @@ FakeMenus::add_item(std::string id, std::string text, MenuItemKind kind, bool ch
 
 std::expected<std::shared_ptr<Menu>, std::string>
 FakeMenus::create_menu(std::vector<std::shared_ptr<MenuItem>> items) {
-    if (auto error = failure(FakeMenuOperation::create_menu)) {
-        return std::unexpected(std::move(*error));
+    if (auto checked = m_failures.check(FakeMenuOperation::create_menu); !checked) {
+        return std::unexpected(checked.error());
     }
     std::scoped_lock guard{m_lock};
     std::vector<FakeMenuItem *> members;
@@ -154,27 +154,14 @@ std::vector<std::string> FakeMenus::popups() const {
 }
 
 void FakeMenus::fail(FakeMenuOperation operation, std::string error) {
-    std::scoped_lock guard{m_lock};
-    m_failures[operation] = std::move(error);
+    m_failures.set(operation, std::move(error));
 }
 
-void FakeMenus::clear_failures() {
-    std::scoped_lock guard{m_lock};
-    m_failures.clear();
-}
-
-std::optional<std::string> FakeMenus::failure(FakeMenuOperation operation) const {
-    std::scoped_lock guard{m_lock};
-    const auto found = m_failures.find(operation);
-    if (found == m_failures.end()) {
-        return std::nullopt;
-    }
-    return found->second;
-}
+void FakeMenus::clear_failures() { m_failures.clear(); }
 
 std::expected<void, std::string> FakeMenus::show_popup(std::string_view label) {
-    if (auto error = failure(FakeMenuOperation::popup)) {
-        return std::unexpected(std::move(*error));
+    if (auto checked = m_failures.check(FakeMenuOperation::popup); !checked) {
+        return std::unexpected(checked.error());
     }
     if (m_popup_check) {
         if (auto shown = m_popup_check(label); !shown) {

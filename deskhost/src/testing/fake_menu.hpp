@@ -3,6 +3,7 @@
 // clicks, pop-ups and failures driven by the test. Thread-safe.
 
 #include "deskhost/menu.hpp"
+#include "testing/fake_failure.hpp"
 
 #include <map>
 #include <mutex>
@@ -94,7 +95,6 @@ class FakeMenus final : public Menus {
     friend class FakeMenuItem;
     friend class FakeMenu;
 
-    [[nodiscard]] std::optional<std::string> failure(FakeMenuOperation operation) const;
     [[nodiscard]] std::expected<std::shared_ptr<MenuItem>, std::string>
     add_item(std::string id, std::string text, MenuItemKind kind, bool checked);
     [[nodiscard]] std::expected<void, std::string> show_popup(std::string_view label);
@@ -105,7 +105,7 @@ class FakeMenus final : public Menus {
     std::vector<std::shared_ptr<FakeMenuItem>> m_items;
     std::shared_ptr<FakeMenu> m_last_menu;
     std::vector<std::string> m_popups;
-    std::map<FakeMenuOperation, std::string> m_failures;
+    InjectedFailures<FakeMenuOperation> m_failures;
 };
 
 } // namespace deskhost::testing

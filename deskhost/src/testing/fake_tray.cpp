@@ -15,8 +15,8 @@ FakeTrayIcon::FakeTrayIcon(FakeTray &owner, TrayIconOptions options)
     : m_owner(owner), m_options(std::move(options)) {}
 
 std::expected<void, std::string> FakeTrayIcon::set_tooltip(std::string_view text) {
-    if (auto error = m_owner.failure(FakeTrayOperation::set_tooltip)) {
-        return std::unexpected(std::move(*error));
+    if (auto checked = m_owner.m_failures.check(FakeTrayOperation::set_tooltip); !checked) {
+        return std::unexpected(checked.error());
     }
     std::scoped_lock guard{m_lock};
     m_options.tooltip = text;
@@ -29,8 +29,8 @@ std::string FakeTrayIcon::tooltip() const {
 }
 
 std::expected<std::shared_ptr<TrayIcon>, std::string> FakeTray::create(TrayIconOptions options) {
-    if (auto error = failure(FakeTrayOperation::create)) {
-        return std::unexpected(std::move(*error));
+    if (auto checked = m_failures.check(FakeTrayOperation::create); !checked) {
+        return std::unexpected(checked.error());
     }
     if (options.id.empty()) {
         return std::unexpected("a tray icon needs an identifier");
@@ -62,22 +62,9 @@ std::shared_ptr<FakeTrayIcon> FakeTray::icon(std::string_view id) const {
 }
 
 void FakeTray::fail(FakeTrayOperation operation, std::string error) {
-    std::scoped_lock guard{m_lock};
-    m_failures[operation] = std::move(error);
+    m_failures.set(operation, std::move(error));
 }
 
-void FakeTray::clear_failures() {
-    std::scoped_lock guard{m_lock};
-    m_failures.clear();
-}
-
-std::optional<std::string> FakeTray::failure(FakeTrayOperation operation) const {
-    std::scoped_lock guard{m_lock};
-    const auto found = m_failures.find(operation);
-    if (found == m_failures.end()) {
-        return std::nullopt;
-    }
-    return found->second;
-}
+void FakeTray::clear_failures() { m_failures.clear(); }
 
 } // namespace deskhost::testing

@@ -3,6 +3,7 @@
 // what the program set up and make an operation fail. Thread-safe.
 
 #include "deskhost/tray.hpp"
+#include "testing/fake_failure.hpp"
 
 #include <map>
 #include <mutex>
@@ -47,11 +48,9 @@ class FakeTray final : public Tray {
   private:
     friend class FakeTrayIcon;
 
-    [[nodiscard]] std::optional<std::string> failure(FakeTrayOperation operation) const;
-
     mutable std::mutex m_lock;
     std::map<std::string, std::shared_ptr<FakeTrayIcon>, std::less<>> m_icons;
-    std::map<FakeTrayOperation, std::string> m_failures;
+    InjectedFailures<FakeTrayOperation> m_failures;
 };
 
 } // namespace deskhost::testing

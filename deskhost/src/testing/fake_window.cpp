@@ -1,5 +1,4 @@
 #include "testing/fake_window.hpp"
-#include "testing/fake_failure.hpp"
 
 #include <cmath>
 
@@ -32,10 +31,7 @@ std::expected<void, std::string> FakeWindow::check(FakeWindowOperation operation
     if (m_closed) {
         return std::unexpected("the window `" + m_config.label + "` is closed");
     }
-    if (const auto failure = m_failures.find(operation); failure != m_failures.end()) {
-        return std::unexpected(failure->second);
-    }
-    return {};
+    return m_failures.check(operation);
 }
 
 std::expected<void, std::string> FakeWindow::show() {
@@ -154,14 +150,10 @@ std::shared_ptr<FakeReply> FakeWindow::send_from_page(std::string_view command, 
 }
 
 void FakeWindow::fail(FakeWindowOperation operation, std::string error) {
-    std::scoped_lock guard{m_lock};
-    m_failures[operation] = std::move(error);
+    m_failures.set(operation, std::move(error));
 }
 
-void FakeWindow::clear_failures() {
-    std::scoped_lock guard{m_lock};
-    m_failures.clear();
-}
+void FakeWindow::clear_failures() { m_failures.clear(); }
 
 std::string FakeWindow::title() const {
     std::scoped_lock guard{m_lock};

@@ -3,6 +3,7 @@
 // page (move it, close it, send a command from its page). Thread-safe.
 
 #include "deskhost/backend.hpp"
+#include "testing/fake_failure.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -101,7 +102,7 @@ class FakeWindow final : public WindowBackend {
     const WindowCallbacks m_callbacks;
     const PhysicalSize m_screen;
     mutable std::mutex m_lock;
-    std::map<FakeWindowOperation, std::string> m_failures;
+    InjectedFailures<FakeWindowOperation> m_failures;
     std::vector<std::string> m_titles;
     bool m_visible;
     bool m_closed = false;
