@@ -9,6 +9,7 @@ import {
   type Object3D,
 } from "three";
 import { clamp } from "../helpers";
+import { bufferMesh } from "./primitives";
 
 /** The head ellipsoid's radii before the head group's scale. */
 export const HEAD_RADII = { x: 0.86, y: 0.66, z: 0.7 } as const;
@@ -48,13 +49,7 @@ export function headDecal(
     }
   }
 
-  const geometry = new BufferGeometry();
-  geometry.setAttribute("position", new BufferAttribute(positions, 3));
-  geometry.setIndex(indices);
-
-  const mesh = new Mesh(geometry, material);
-  mesh.renderOrder = renderOrder;
-  mesh.frustumCulled = false;
+  const mesh = bufferMesh(positions, indices, material, renderOrder);
   parent.add(mesh);
   return mesh;
 }

@@ -1,14 +1,36 @@
 // Building blocks of the cat: ellipsoids, parenting at a point and smooth
 // profiles through a few hand-placed points.
 import {
+  BufferAttribute,
+  BufferGeometry,
   Mesh,
   SphereGeometry,
   SplineCurve,
   Vector2,
   type Material,
+  type MeshBasicMaterial,
   type Object3D,
 } from "three";
 import { clamp, lerp } from "../helpers";
+
+/**
+ * A mesh over a vertex buffer that its owner rewrites in place; drawn in the
+ * given order and never culled, since its bounds change with every rewrite.
+ */
+export function bufferMesh(
+  positions: Float32Array,
+  indices: number[],
+  material: MeshBasicMaterial,
+  renderOrder: number,
+): Mesh<BufferGeometry, MeshBasicMaterial> {
+  const geometry = new BufferGeometry();
+  geometry.setAttribute("position", new BufferAttribute(positions, 3));
+  geometry.setIndex(indices);
+  const mesh = new Mesh(geometry, material);
+  mesh.renderOrder = renderOrder;
+  mesh.frustumCulled = false;
+  return mesh;
+}
 
 /** A sphere of the given radius scaled by (sx, sy, sz). */
 export function ellipsoid<M extends Material>(

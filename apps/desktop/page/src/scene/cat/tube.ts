@@ -8,6 +8,7 @@ import {
   type Curve,
   type MeshBasicMaterial,
 } from "three";
+import { bufferMesh } from "./primitives";
 
 /** Rings along the curve (t = 0..1), then rings of the rounded end cap. */
 export const TUBE_BODY_RINGS = 49;
@@ -40,14 +41,7 @@ export function tubeMesh(
     }
   }
 
-  const geometry = new BufferGeometry();
-  geometry.setAttribute("position", new BufferAttribute(positions, 3));
-  geometry.setIndex(indices);
-
-  const mesh = new Mesh(geometry, material);
-  mesh.renderOrder = renderOrder;
-  mesh.frustumCulled = false;
-  return mesh;
+  return bufferMesh(positions, indices, material, renderOrder);
 }
 
 const centre = new Vector3();
