@@ -1,13 +1,6 @@
 // Assembles the cat: the group hierarchy the animation drives, the body,
 // hind feet, head, tail and the two front legs with their paws.
-import {
-  DoubleSide,
-  Group,
-  type Mesh,
-  type MeshBasicMaterial,
-  type Object3D,
-  type SphereGeometry,
-} from "three";
+import { DoubleSide, Group, type Object3D } from "three";
 import type { FurCanvases } from "../fur";
 import type { PawSide } from "../layout";
 import {
@@ -17,14 +10,15 @@ import {
 } from "../materials";
 import { buildPaws, createLimbs, type Limbs, type Paw } from "./arms";
 import { createBody, type Body } from "./body";
-import { buildHead, type Eye, type ForeheadStripe } from "./head";
-import type { Ear } from "./ears";
+import { buildHead, type Head } from "./head";
 import { attach, ellipsoid } from "./primitives";
 import { shape } from "./shape";
 import { createTail, type Tail } from "./tail";
-import type { Whisker } from "./whiskers";
 
-export interface CatModel {
+/** The head's parts; its two materials live in the material table. */
+type HeadParts = Omit<Head, "headMaterial" | "earMaterial">;
+
+export interface CatModel extends HeadParts {
   catRoot: Group;
   /** Its matrix is written directly to lean the body; no automatic update. */
   bodyShear: Group;
@@ -33,13 +27,6 @@ export interface CatModel {
   body: Body;
   /** Its matrix is written directly so the head rides the lean unsheared. */
   headUnshear: Group;
-  headGroup: Group;
-  head: Mesh<SphereGeometry, MeshBasicMaterial>;
-  tongue: Mesh<SphereGeometry, MeshBasicMaterial>;
-  ears: [Ear, Ear];
-  eyes: [Eye, Eye];
-  foreheadStripes: ForeheadStripe[];
-  whiskers: Whisker[];
   /** Index 0 is the viewer's left foot. */
   hindFeet: [Group, Group];
   tail: Tail;
@@ -96,7 +83,11 @@ export function buildCat(
   const headUnshear = new Group();
   headUnshear.matrixAutoUpdate = false;
   bodyShear.add(headUnshear);
-  const head = buildHead(headUnshear, shared, fur.headFur.texture);
+  const { headMaterial, earMaterial, ...head } = buildHead(
+    headUnshear,
+    shared,
+    fur.headFur.texture,
+  );
 
   // hind feet and tail
 
@@ -120,13 +111,7 @@ export function buildCat(
     bodyScale,
     body,
     headUnshear,
-    headGroup: head.headGroup,
-    head: head.head,
-    tongue: head.tongue,
-    ears: head.ears,
-    eyes: head.eyes,
-    foreheadStripes: head.foreheadStripes,
-    whiskers: head.whiskers,
+    ...head,
     hindFeet,
     tail,
     paws,
@@ -134,9 +119,9 @@ export function buildCat(
     materials: {
       ...shared,
       body: bodyMaterial,
-      head: head.headMaterial,
+      head: headMaterial,
       tail: tailMaterial,
-      ear: head.earMaterial,
+      ear: earMaterial,
     },
   };
 }
