@@ -8,6 +8,8 @@ target_sources(tovikin_shell PRIVATE
     src/settings/preferences.cpp
     src/settings/preferences_json.cpp
     src/settings/preferences_file.cpp
+    src/files/small_file.cpp
+    src/json/events.cpp
     src/input_model.cpp
 )
 # The input model speaks the event-tap library's key names.
