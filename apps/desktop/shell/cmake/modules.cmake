@@ -23,6 +23,8 @@ target_sources(tovikin_shell PRIVATE
     src/settings/preferences.cpp
     src/settings/preferences_json.cpp
     src/settings/preferences_file.cpp
+    src/files/small_file.cpp
+    src/json/events.cpp
 )
 target_link_libraries(tovikin_shell PRIVATE tovikin_input
     PUBLIC quorvel deskhost nlohmann_json::nlohmann_json Threads::Threads)
@@ -48,7 +50,7 @@ target_link_libraries(tovikin_input_tests PRIVATE
     tovikin_input quorvel_on_standin deskhost_testing GTest::gtest_main)
 gtest_discover_tests(tovikin_input_tests TEST_PREFIX input. PROPERTIES TIMEOUT 60)
 
-# Counts heap allocations around the tap callback; it replaces operator new and delete.
+# Counts heap allocations around the tap callback; it replaces operator new.
 add_executable(tovikin_input_alloc_tests tests/input_callback_alloc_test.cpp)
 target_link_libraries(tovikin_input_alloc_tests PRIVATE
     tovikin_input quorvel_on_standin deskhost_testing GTest::gtest_main)
@@ -59,3 +61,17 @@ add_executable(bench_input_callback bench/bench_input_callback.cpp)
 target_include_directories(bench_input_callback PRIVATE tests)
 target_link_libraries(bench_input_callback PRIVATE
     tovikin_input quorvel_on_standin deskhost_testing)
+
+# Pet-window placement and its position file, written against the desktop host.
+target_sources(tovikin_shell PRIVATE
+    src/window/position.cpp
+    src/window/placement.cpp
+)
+target_link_libraries(tovikin_shell PUBLIC deskhost)
+
+add_executable(tovikin_window_tests
+    tests/window_position_test.cpp
+    tests/window_placement_test.cpp
+)
+target_link_libraries(tovikin_window_tests PRIVATE tovikin_shell deskhost_testing GTest::gtest_main)
+gtest_discover_tests(tovikin_window_tests TEST_PREFIX "window.")
