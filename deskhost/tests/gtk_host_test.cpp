@@ -31,16 +31,22 @@ std::string visible_window_ids(const std::string &title) {
     return run_command("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
 }
 
-std::string window_geometry(const std::string &title) {
+// One line of xdotool's report on the visible window with this title: "Position" ("200,150 …")
+// or "Geometry" ("400x340").
+std::string window_report(const std::string &title, const std::string &field) {
     const auto ids = visible_window_ids(title);
     if (ids.empty()) {
         return {};
     }
-    const auto geometry = run_command("xdotool getwindowgeometry " + ids.substr(0, ids.find('\n')));
-    const auto at = geometry.find("Geometry: ");
-    return at == std::string::npos ? std::string{}
-                                   : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
+    const auto report = run_command("xdotool getwindowgeometry " + ids.substr(0, ids.find('\n')));
+    const auto label = field + ": ";
+    const auto at = report.find(label);
+    return at == std::string::npos
+               ? std::string{}
+               : report.substr(at + label.size(), report.find('\n', at) - at - label.size());
 }
+
+std::string window_geometry(const std::string &title) { return window_report(title, "Geometry"); }
 
 // Pointer input through XTest; xdotool waits for the server to have taken it.
 void xdotool(const std::string &arguments) {
@@ -198,7 +204,9 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
         ASSERT_TRUE(reports.wait_for("pet", "ready"));
         ASSERT_TRUE(pet->set_position({200, 150}).has_value());
         ASSERT_TRUE(pet->show().has_value());
-        ASSERT_TRUE(eventually([&] { return moves.saw({200, 150}); }));
+        ASSERT_TRUE(eventually([] {
+            return window_report("deskhost test pet", "Position").starts_with("200,150 ");
+        }));
 
         // Press on the page, wait for the page to have asked for the drag, move, release.
         xdotool("mousemove 400 320 mousedown 1");
@@ -214,6 +222,8 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
         EXPECT_EQ(reports.of("pet", "drag").back().payload["error"], nullptr);
         xdotool("mousemove 430 340 mouseup 1");
         EXPECT_TRUE(eventually([&] { return moves.saw({230, 170}); }));
+        // Coming up where it was put is no move of the window.
+        EXPECT_FALSE(moves.saw({200, 150}));
     });
     EXPECT_EQ(status, 0);
 }

@@ -420,8 +420,11 @@ gboolean GtkWebWindow::on_configure(GtkWidget *widget, GdkEventConfigure *, gpoi
     gdk_window_get_frame_extents(native, &frame);
     const int factor = window->scale();
     const PhysicalPosition position{frame.x * factor, frame.y * factor};
-    if (window->m_reported_position != position) {
-        window->m_reported_position = position;
+    // The first placement, when the window is first shown, is where it was put, not a move; after
+    // that only a changed position is (a resize or a restack configures the window too).
+    const bool moved = window->m_reported_position && *window->m_reported_position != position;
+    window->m_reported_position = position;
+    if (moved) {
         window->m_callbacks.on_event(WindowMoved{position});
     }
     return FALSE;
