@@ -204,9 +204,8 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
         ASSERT_TRUE(reports.wait_for("pet", "ready"));
         ASSERT_TRUE(pet->set_position({200, 150}).has_value());
         ASSERT_TRUE(pet->show().has_value());
-        ASSERT_TRUE(eventually([] {
-            return window_report("deskhost test pet", "Position").starts_with("200,150 ");
-        }));
+        ASSERT_TRUE(eventually(
+            [] { return window_report("deskhost test pet", "Position").starts_with("200,150 "); }));
 
         // Press on the page, wait for the page to have asked for the drag, move, release.
         xdotool("mousemove 400 320 mousedown 1");
@@ -335,6 +334,45 @@ TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
             std::scoped_lock guard{lock};
             EXPECT_EQ(clicks, std::vector<std::string>{"second"});
             EXPECT_TRUE((*second)->is_checked().value_or(false));
+        },
+        hooks);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, AMenuAskedForWithoutAPressPopsUpAtThePointer) {
+    PageReports reports;
+    std::mutex lock;
+    std::vector<std::string> clicks;
+    HostHooks hooks{.commands = {}, .on_menu_event = [&](const App &, const MenuEvent &event) {
+                        std::scoped_lock guard{lock};
+                        clicks.push_back(event.id);
+                    }};
+    const int status = run_host(
+        test_context({pet_window("blank")}), reports,
+        [&](const App &app) {
+            auto first = app.menus().create_item("first", "First item");
+            auto second = app.menus().create_item("second", "Second item");
+            ASSERT_TRUE(first && second);
+            const auto menu = app.menus().create_menu({*first, *second});
+            ASSERT_TRUE(menu.has_value());
+            const auto pet = app.get_window("pet");
+            ASSERT_TRUE(reports.wait_for("pet", "ready"));
+            ASSERT_TRUE(pet->set_position({100, 100}).has_value());
+            ASSERT_TRUE(pet->show().has_value());
+            ASSERT_TRUE(
+                eventually([] { return !visible_window_ids("deskhost test pet").empty(); }));
+
+            // As from the keyboard's menu key: the pointer rests over the window, nothing pressed.
+            xdotool("mousemove 300 250");
+            const auto shown = (*menu)->popup("pet");
+            ASSERT_TRUE(shown.has_value()) << shown.error();
+            EXPECT_TRUE(eventually([&] {
+                xdotool("mousemove 330 285 click 1");
+                std::scoped_lock guard{lock};
+                return !clicks.empty();
+            }));
+            std::scoped_lock guard{lock};
+            EXPECT_EQ(clicks, std::vector<std::string>{"second"});
         },
         hooks);
     EXPECT_EQ(status, 0);

@@ -83,6 +83,37 @@ void apply_size_limits(GtkWindow *window, const WindowConfig &config, int width,
     }
 }
 
+// A press of the secondary button where the pointer is now over `surface`: GTK opens a menu at
+// the pointer only from a trigger event, and a menu asked for from the keyboard or by a page
+// command has none. The server's current time keeps the menu's pointer grab valid.
+EventPtr press_at_pointer(GdkWindow *surface) {
+    GdkSeat *seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
+    GdkDevice *pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) {
+        return nullptr;
+    }
+    double x = 0.0;
+    double y = 0.0;
+    GdkModifierType state{};
+    gdk_window_get_device_position_double(surface, pointer, &x, &y, &state);
+    int root_x = 0;
+    int root_y = 0;
+    gdk_window_get_root_coords(surface, static_cast<int>(x), static_cast<int>(y), &root_x, &root_y);
+    EventPtr event{gdk_event_new(GDK_BUTTON_PRESS)};
+    auto &press = event->button;
+    press.window = GDK_WINDOW(g_object_ref(surface));
+    press.send_event = TRUE;
+    press.time = GDK_CURRENT_TIME;
+    press.x = x;
+    press.y = y;
+    press.x_root = root_x;
+    press.y_root = root_y;
+    press.state = state;
+    press.button = GDK_BUTTON_SECONDARY;
+    gdk_event_set_device(event.get(), pointer);
+    return event;
+}
+
 } // namespace
 
 GtkWebWindow::GtkWebWindow(Token, const WindowConfig &config, WindowCallbacks callbacks,
@@ -364,10 +395,15 @@ std::expected<void, std::string> GtkWebWindow::popup_menu(GtkMenu *menu) {
     if (m_destroyed) {
         return std::unexpected("the window `" + m_label + "` is closed");
     }
+    EventPtr trigger;
     if (!m_last_press) {
-        return std::unexpected(std::string{"no button press on the window to open a menu from"});
+        GdkWindow *surface = gtk_widget_get_window(m_view);
+        trigger = surface != nullptr ? press_at_pointer(surface) : nullptr;
+        if (!trigger) {
+            return std::unexpected("the window `" + m_label + "` is not on screen");
+        }
     }
-    gtk_menu_popup_at_pointer(menu, m_last_press.get());
+    gtk_menu_popup_at_pointer(menu, m_last_press ? m_last_press.get() : trigger.get());
     if (!gtk_widget_get_visible(GTK_WIDGET(menu))) {
         return std::unexpected(std::string{"the menu could not be shown"});
     }
