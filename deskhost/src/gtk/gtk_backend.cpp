@@ -1,5 +1,6 @@
 #include "gtk/gtk_backend.hpp"
 
+#include "app/boundary.hpp"
 #include "deskhost/gtk_backend.hpp"
 #include "deskhost/paths.hpp"
 #include "gtk/gtk_main_thread.hpp"
@@ -136,10 +137,7 @@ void GtkBackend::run_task(gpointer task, gpointer) {
     std::unique_ptr<Task> owned{static_cast<Task *>(task)};
     // A failing task ends alone, as if it had returned: what it held goes with it (a request's
     // responder then rejects its request), and the application goes on.
-    try {
-        (*owned)();
-    } catch (...) {
-    }
+    detail::contained("a task", *owned);
 }
 
 void GtkBackend::spawn(std::function<void()> task) {
