@@ -78,6 +78,7 @@ foreach(group
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
         AMenuAskedForWithoutAPressPopsUpAtThePointer
+        AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost
         AFailingSetupHookEndsTheLoopWithStatus101)
     add_test(NAME deskhost_gtk_host.${group}
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace deskhost {
@@ -375,6 +376,46 @@ TEST(GtkHost, AMenuAskedForWithoutAPressPopsUpAtThePointer) {
             EXPECT_EQ(clicks, std::vector<std::string>{"second"});
         },
         hooks);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost) {
+    PageReports reports;
+    auto config = pet_window("blank");
+    config.visible = true;
+    config.x = 100.0;
+    config.y = 100.0;
+    const int status = run_host(test_context({config}), reports, [&](const App &app) {
+        const auto item = app.menus().create_item("quit", "Quit");
+        ASSERT_TRUE(item.has_value());
+        const auto menu = app.menus().create_menu({*item});
+        ASSERT_TRUE(menu.has_value());
+        std::mutex lock;
+        std::optional<std::expected<Window, std::string>> reopened;
+        const auto pet = app.get_window("pet");
+        ASSERT_TRUE(pet.has_value());
+        pet->on_window_event([&](const WindowEvent &event) {
+            if (std::holds_alternative<WindowDestroyed>(event)) {
+                auto again = app.create_window(config);
+                std::scoped_lock guard{lock};
+                reopened = std::move(again);
+            }
+        });
+        ASSERT_TRUE(reports.wait_for("pet", "ready"));
+        ASSERT_TRUE(pet->close().has_value());
+        ASSERT_TRUE(eventually([&] {
+            std::scoped_lock guard{lock};
+            return reopened.has_value();
+        }));
+        {
+            std::scoped_lock guard{lock};
+            ASSERT_TRUE(reopened->has_value()) << reopened->error();
+        }
+        ASSERT_TRUE(eventually([] { return !visible_window_ids("deskhost test pet").empty(); }));
+        xdotool("mousemove 300 250");
+        const auto shown = (*menu)->popup("pet");
+        EXPECT_TRUE(shown.has_value()) << shown.error();
+    });
     EXPECT_EQ(status, 0);
 }
 
