@@ -79,6 +79,7 @@ foreach(group
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
         AMenuAskedForWithoutAPressPopsUpAtThePointer
         AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost
+        PageRepliesAreLetGoOfOnTheMainThreadOnly
         AFailingSetupHookEndsTheLoopWithStatus101)
     add_test(NAME deskhost_gtk_host.${group}
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>

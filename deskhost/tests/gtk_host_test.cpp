@@ -6,16 +6,24 @@
 #include "support/host_harness.hpp"
 #include "support/x_screen.hpp"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
 
 namespace deskhost {
+
+// The thread that runs the host's loop, and page replies let go of on any other.
+std::thread::id main_thread;
+std::atomic<int> replies_released_elsewhere{0};
+
 namespace {
 
 using test_support::eventually;
@@ -442,5 +450,50 @@ TEST(GtkHost, AFailingSetupHookEndsTheLoopWithStatus101) {
     EXPECT_TRUE(window_existed);
 }
 
+TEST(GtkHost, PageRepliesAreLetGoOfOnTheMainThreadOnly) {
+    PageReports reports;
+    main_thread = std::this_thread::get_id();
+    replies_released_elsewhere = 0;
+    std::mutex lock;
+    std::optional<Responder> held;
+    HostHooks hooks{.commands =
+                        [&](const App &, Request &request) {
+                            if (request.command != "report") {
+                                return false;
+                            }
+                            std::scoped_lock guard{lock};
+                            held.emplace(std::move(request.responder));
+                            return true;
+                        },
+                    .on_menu_event = {}};
+    const int status = run_host(
+        test_context({test_window("main", "blank")}), reports,
+        [&](const App &) {
+            ASSERT_TRUE(eventually([&] {
+                std::scoped_lock guard{lock};
+                return held.has_value();
+            }));
+        },
+        hooks);
+    EXPECT_EQ(status, 0);
+    // A thread of the program's drops the request it still held after the loop ended.
+    std::thread{[&] {
+        std::scoped_lock guard{lock};
+        held.reset();
+    }}.join();
+    EXPECT_EQ(replies_released_elsewhere, 0);
+}
+
 } // namespace
 } // namespace deskhost
+
+// Counts the page replies let go of on a thread other than the main one; forwards to WebKit.
+extern "C" void webkit_script_message_reply_unref(WebKitScriptMessageReply *reply) {
+    using Unref = void (*)(WebKitScriptMessageReply *);
+    static const auto next =
+        reinterpret_cast<Unref>(dlsym(RTLD_NEXT, "webkit_script_message_reply_unref"));
+    if (std::this_thread::get_id() != deskhost::main_thread) {
+        ++deskhost::replies_released_elsewhere;
+    }
+    next(reply);
+}

@@ -13,7 +13,7 @@ std::string json_text(const nlohmann::json &value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The page's pending promise for one request. Replies are given on the main thread.
+// The page's pending promise for one request. Answered, and let go of, on the main thread only.
 class PendingReply {
   public:
     PendingReply(WebKitScriptMessageReply *reply, JSCContext *context)
@@ -37,13 +37,23 @@ class PendingReply {
     ObjectPtr<JSCContext> m_context;
 };
 
+// A pending reply shared by whoever may still answer it; the last holder may be on any thread.
+struct HeldReply {
+    explicit HeldReply(std::unique_ptr<PendingReply> held) : reply(std::move(held)) {}
+    HeldReply(const HeldReply &) = delete;
+    HeldReply &operator=(const HeldReply &) = delete;
+    ~HeldReply() { release_on_main_thread(std::move(reply)); }
+    std::unique_ptr<PendingReply> reply;
+};
+
 std::function<void(std::expected<nlohmann::json, std::string>)>
-reply_on_main_thread(std::shared_ptr<PendingReply> pending) {
-    return [pending = std::move(pending)](std::expected<nlohmann::json, std::string> result) {
+reply_on_main_thread(std::unique_ptr<PendingReply> pending) {
+    return [held = std::make_shared<HeldReply>(std::move(pending))](
+               std::expected<nlohmann::json, std::string> result) {
         if (on_main_thread()) {
-            pending->answer(result);
+            held->reply->answer(result);
         } else {
-            post([pending, result = std::move(result)] { pending->answer(result); });
+            post([held, result = std::move(result)] { held->reply->answer(result); });
         }
     };
 }
@@ -421,7 +431,7 @@ gboolean GtkWebWindow::on_page_message(WebKitUserContentManager *, JSCValue *val
     auto *window = static_cast<GtkWebWindow *>(self);
     GCharPtr json{jsc_value_to_json(value, 0)};
     const char *uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(window->m_view));
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value));
     window->m_callbacks.on_message(PageMessage{
         .json = json ? std::string{json.get()} : std::string{},
         .local_page = uri != nullptr && is_local_address(window->m_scheme, uri),
