@@ -8,6 +8,8 @@ target_sources(tovikin_shell PRIVATE
     src/settings/preferences.cpp
     src/settings/preferences_json.cpp
     src/settings/preferences_file.cpp
+    src/files/small_file.cpp
+    src/json/events.cpp
     src/input_model.cpp
 )
 # The input model speaks the event-tap library's key names.
@@ -22,3 +24,17 @@ add_executable(tovikin_core_tests
 )
 target_link_libraries(tovikin_core_tests PRIVATE tovikin_shell GTest::gtest_main)
 gtest_discover_tests(tovikin_core_tests)
+
+# Pet-window placement and its position file, written against the desktop host.
+target_sources(tovikin_shell PRIVATE
+    src/window/position.cpp
+    src/window/placement.cpp
+)
+target_link_libraries(tovikin_shell PUBLIC deskhost)
+
+add_executable(tovikin_window_tests
+    tests/window_position_test.cpp
+    tests/window_placement_test.cpp
+)
+target_link_libraries(tovikin_window_tests PRIVATE tovikin_shell deskhost_testing GTest::gtest_main)
+gtest_discover_tests(tovikin_window_tests TEST_PREFIX "window.")
