@@ -289,11 +289,48 @@ TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {
     EXPECT_EQ(status, 0);
 }
 
+// Records menu clicks as the application's menu-event handler sees them.
+class ClickLog {
+  public:
+    [[nodiscard]] MenuHandler handler() {
+        return [this](const App &, const MenuEvent &event) {
+            std::scoped_lock guard{m_lock};
+            m_clicks.push_back(event.id);
+        };
+    }
+    // Clicks where the second item of a menu opened at (300, 250) lies, until a click arrives.
+    [[nodiscard]] bool click_second_item() {
+        return eventually([&] {
+            xdotool("mousemove 330 285 click 1");
+            std::scoped_lock guard{m_lock};
+            return !m_clicks.empty();
+        });
+    }
+    [[nodiscard]] std::vector<std::string> clicks() const {
+        std::scoped_lock guard{m_lock};
+        return m_clicks;
+    }
+
+  private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_clicks;
+};
+
+// Shows the ready pet window at (100, 100) and waits until it is on screen.
+void show_pet(const App &app, PageReports &reports) {
+    const auto pet = app.get_window("pet");
+    ASSERT_TRUE(pet.has_value());
+    ASSERT_TRUE(reports.wait_for("pet", "ready"));
+    ASSERT_TRUE(pet->set_position({100, 100}).has_value());
+    ASSERT_TRUE(pet->show().has_value());
+    ASSERT_TRUE(eventually([] { return !visible_window_ids("deskhost test pet").empty(); }));
+}
+
 TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
     PageReports reports;
+    ClickLog clicks;
     std::mutex lock;
     std::shared_ptr<Menu> menu;
-    std::vector<std::string> clicks;
     HostHooks hooks{
         .commands =
             [&](const App &, Request &request) {
@@ -306,11 +343,7 @@ TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
                                                 : std::unexpected(shown.error()));
                 return true;
             },
-        .on_menu_event =
-            [&](const App &, const MenuEvent &event) {
-                std::scoped_lock guard{lock};
-                clicks.push_back(event.id);
-            },
+        .on_menu_event = clicks.handler(),
     };
     const int status = run_host(
         test_context({pet_window("menu")}), reports,
@@ -324,24 +357,14 @@ TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
                 std::scoped_lock guard{lock};
                 menu = *made;
             }
-            const auto pet = app.get_window("pet");
-            ASSERT_TRUE(reports.wait_for("pet", "ready"));
-            ASSERT_TRUE(pet->set_position({100, 100}).has_value());
-            ASSERT_TRUE(pet->show().has_value());
-            ASSERT_TRUE(
-                eventually([] { return !visible_window_ids("deskhost test pet").empty(); }));
+            ASSERT_NO_FATAL_FAILURE(show_pet(app, reports));
 
             xdotool("mousemove 300 250 click 3");
             ASSERT_TRUE(reports.wait_for("pet", "menu"));
             EXPECT_EQ(reports.of("pet", "menu").front().payload["error"], nullptr);
             // The menu's top-left corner is at the pointer; its second item lies one item lower.
-            EXPECT_TRUE(eventually([&] {
-                xdotool("mousemove 330 285 click 1");
-                std::scoped_lock guard{lock};
-                return !clicks.empty();
-            }));
-            std::scoped_lock guard{lock};
-            EXPECT_EQ(clicks, std::vector<std::string>{"second"});
+            EXPECT_TRUE(clicks.click_second_item());
+            EXPECT_EQ(clicks.clicks(), std::vector<std::string>{"second"});
             EXPECT_TRUE((*second)->is_checked().value_or(false));
         },
         hooks);
@@ -350,12 +373,8 @@ TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
 
 TEST(GtkHost, AMenuAskedForWithoutAPressPopsUpAtThePointer) {
     PageReports reports;
-    std::mutex lock;
-    std::vector<std::string> clicks;
-    HostHooks hooks{.commands = {}, .on_menu_event = [&](const App &, const MenuEvent &event) {
-                        std::scoped_lock guard{lock};
-                        clicks.push_back(event.id);
-                    }};
+    ClickLog clicks;
+    HostHooks hooks{.commands = {}, .on_menu_event = clicks.handler()};
     const int status = run_host(
         test_context({pet_window("blank")}), reports,
         [&](const App &app) {
@@ -364,24 +383,14 @@ TEST(GtkHost, AMenuAskedForWithoutAPressPopsUpAtThePointer) {
             ASSERT_TRUE(first && second);
             const auto menu = app.menus().create_menu({*first, *second});
             ASSERT_TRUE(menu.has_value());
-            const auto pet = app.get_window("pet");
-            ASSERT_TRUE(reports.wait_for("pet", "ready"));
-            ASSERT_TRUE(pet->set_position({100, 100}).has_value());
-            ASSERT_TRUE(pet->show().has_value());
-            ASSERT_TRUE(
-                eventually([] { return !visible_window_ids("deskhost test pet").empty(); }));
+            ASSERT_NO_FATAL_FAILURE(show_pet(app, reports));
 
             // As from the keyboard's menu key: the pointer rests over the window, nothing pressed.
             xdotool("mousemove 300 250");
             const auto shown = (*menu)->popup("pet");
             ASSERT_TRUE(shown.has_value()) << shown.error();
-            EXPECT_TRUE(eventually([&] {
-                xdotool("mousemove 330 285 click 1");
-                std::scoped_lock guard{lock};
-                return !clicks.empty();
-            }));
-            std::scoped_lock guard{lock};
-            EXPECT_EQ(clicks, std::vector<std::string>{"second"});
+            EXPECT_TRUE(clicks.click_second_item());
+            EXPECT_EQ(clicks.clicks(), std::vector<std::string>{"second"});
         },
         hooks);
     EXPECT_EQ(status, 0);
