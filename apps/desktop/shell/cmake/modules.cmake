@@ -1,5 +1,5 @@
-# The back end's core modules: the preferences record with its JSON forms and file, the input
-# model, and the lock helper shared records sit behind.
+# The back end's modules: the preferences record with its JSON forms and file, the input model,
+# the lock helper shared records sit behind, and the settings services on the desktop host.
 
 find_package(nlohmann_json REQUIRED)
 find_package(Threads REQUIRED)
@@ -9,9 +9,12 @@ target_sources(tovikin_shell PRIVATE
     src/settings/preferences_json.cpp
     src/settings/preferences_file.cpp
     src/input_model.cpp
+    src/settings/store.cpp
+    src/settings/settings_window.cpp
+    src/settings/menu_labels.cpp
 )
-# The input model speaks the event-tap library's key names.
-target_link_libraries(tovikin_shell PUBLIC quorvel nlohmann_json::nlohmann_json Threads::Threads)
+# The input model speaks the event-tap library's key names; the settings services run on the host.
+target_link_libraries(tovikin_shell PUBLIC quorvel deskhost nlohmann_json::nlohmann_json Threads::Threads)
 
 add_executable(tovikin_core_tests
     tests/guarded_test.cpp
@@ -22,3 +25,12 @@ add_executable(tovikin_core_tests
 )
 target_link_libraries(tovikin_core_tests PRIVATE tovikin_shell GTest::gtest_main)
 gtest_discover_tests(tovikin_core_tests)
+
+# The settings services against the host's in-memory platform.
+add_executable(tovikin_settings_tests
+    tests/settings_store_test.cpp
+    tests/settings_window_test.cpp
+    tests/settings_menu_labels_test.cpp
+)
+target_link_libraries(tovikin_settings_tests PRIVATE tovikin_shell deskhost_testing GTest::gtest_main)
+gtest_discover_tests(tovikin_settings_tests TEST_PREFIX settings.)

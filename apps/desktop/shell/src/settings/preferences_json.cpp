@@ -19,8 +19,9 @@ constexpr std::size_t field_count = preference_keys.size();
 
 template <class T> using Read = std::expected<T, std::string>;
 
-// A value as an error description shows it: its JSON kind and, for scalars, its text.
-std::string describe(const Json &value) {
+} // namespace
+
+std::string describe_json(const Json &value) {
     const auto text = [&] { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
     switch (value.type()) {
     case Json::value_t::null:
@@ -45,10 +46,12 @@ std::string describe(const Json &value) {
     return "value";
 }
 
+namespace {
+
 std::string field_error(std::string_view problem, const Json &value, std::string_view expected,
                         std::string_view key) {
-    return std::string(problem) + ": " + describe(value) + ", expected " + std::string(expected) +
-           " for `" + std::string(key) + "`";
+    return std::string(problem) + ": " + describe_json(value) + ", expected " +
+           std::string(expected) + " for `" + std::string(key) + "`";
 }
 
 Read<bool> read_flag(const Json &value, std::string_view key) {
@@ -309,7 +312,8 @@ std::expected<Preferences, std::string> read_preferences(const nlohmann::json &v
     if (value.is_array()) {
         return read_array(value);
     }
-    return std::unexpected("invalid type: " + describe(value) + ", expected struct Preferences");
+    return std::unexpected("invalid type: " + describe_json(value) +
+                           ", expected struct Preferences");
 }
 
 std::expected<Preferences, std::string> parse_preferences(std::string_view text) {

@@ -27,6 +27,9 @@ namespace tovikin::settings {
 // The file's content: one entry per line, indented by two spaces, no line feed after the "}".
 [[nodiscard]] std::string write_pretty(const Preferences &preferences);
 
+// A JSON value as reader errors show it: its kind and, for a scalar, its text ("integer `3`").
+[[nodiscard]] std::string describe_json(const nlohmann::json &value);
+
 // The shortest decimal that reads back as the same 32-bit float, in plain notation and always
 // with a digit after the point ("1.0", "0.85"). A value that is not finite has no JSON number and
 // is written as null; `tidy` never leaves one.
