@@ -120,7 +120,7 @@ TEST_F(GtkMenusTest, AnItemBelongsToOneMenuOfThisHost) {
     const auto lone = make("quit", "Quit");
     EXPECT_FALSE(menus->create_menu({lone, lone}).has_value());
 
-    testing::FakeMenus fakes({}, {});
+    testing::FakeMenus fakes(std::make_shared<testing::FakeMainThread>(), {}, {});
     EXPECT_FALSE(menus->create_menu({*fakes.create_item("quit", "Quit")}).has_value());
     // The failed attempts left the item free.
     EXPECT_TRUE(menus->create_menu({lone}).has_value());
@@ -175,6 +175,7 @@ TEST(FakeMenus, BehavesAsTheNativeMenusDoAndRecordsWhatWasAsked) {
     std::vector<std::pair<std::string, bool>> clicks;
     std::shared_ptr<MenuItem> debug;
     FakeMenus menus(
+        std::make_shared<FakeMainThread>(),
         [&](const MenuEvent &event) {
             clicks.emplace_back(event.id, debug->is_checked().value_or(false));
         },

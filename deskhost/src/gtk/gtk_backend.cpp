@@ -121,7 +121,7 @@ void GtkBackend::exit(int status) {
     });
 }
 
-void GtkBackend::post(std::function<void()> work) { gtk::post(std::move(work)); }
+bool GtkBackend::post(std::function<void()> work) { return gtk::post(std::move(work)); }
 
 bool GtkBackend::post_and_wait(std::function<void()> work) {
     bool ran = false;

@@ -71,14 +71,15 @@ bool on_main_thread() {
     return main.owner == std::this_thread::get_id();
 }
 
-void post(std::function<void()> work) {
+bool post(std::function<void()> work) {
     if (!is_open()) {
-        return;
+        return false;
     }
     auto posted = std::make_unique<Posted>(Posted{std::move(work)});
     // Default priority runs ahead of GTK's redraw and resize work, so a posted change is seen in
     // the next frame.
     g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, posted.release(), destroy_posted);
+    return true;
 }
 
 void post_and_wait(std::function<void()> work) {

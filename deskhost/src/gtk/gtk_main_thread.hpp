@@ -17,8 +17,9 @@ void close_main_thread();
 // True on the thread that called open_main_thread. Any thread.
 [[nodiscard]] bool on_main_thread();
 
-// Runs `work` on the main thread and returns at once. Any thread.
-void post(std::function<void()> work);
+// Runs `work` on the main thread and returns at once. False when the main thread takes no more
+// work and `work` was dropped. Any thread.
+bool post(std::function<void()> work);
 
 // Runs `work` on the main thread and waits for it; on the main thread it runs inline. An exception
 // thrown by `work` is rethrown to the caller. Returns without running `work` once the main thread
