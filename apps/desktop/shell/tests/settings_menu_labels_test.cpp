@@ -171,6 +171,7 @@ TEST(SettingsMenuLabels, ReachTheMenuTheOpenWindowsAndLaterWindows) {
         EXPECT_EQ(app.window("permissions")->title(), "Tovikin · Keyboard access");
 
         ASSERT_TRUE(app.window("settings")->close().has_value());
+        app.settle();
         ASSERT_TRUE(show_settings(app.app()).has_value());
         EXPECT_EQ(app.window("settings")->title(), test.titles_stored ? "Tovikin · Settings" : "");
         if (test.titles_stored) {

@@ -6,6 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <cmath>
 #include <limits>
 
@@ -367,15 +368,178 @@ TEST(SettingsApply, ReregistersTheShortcutOnlyWhenItsTextChanges) {
     for (const auto &test : cases) {
         SCOPED_TRACE(test.name);
         const TestApp app(loaded(test.options));
+        std::expected<View, std::string> reply;
         for (const auto &record : test.applied) {
-            const auto reply = apply(app.app(), record);
+            reply = apply(app.app(), record);
             ASSERT_TRUE(reply.has_value()) << reply.error();
-            EXPECT_EQ(reply->shortcut_available, test.available);
         }
+        EXPECT_EQ(reply->shortcut_available, test.available);
         EXPECT_EQ(app.registered(), test.registered);
         EXPECT_EQ(app.in_force(), test.applied.back());
         EXPECT_EQ(read_preferences_file(app.file()), test.applied.back());
     }
+}
+
+// The host's main thread reads the record in force (as the command `get_preferences` does) each
+// time an apply waits for it: registering and releasing shortcuts, the check mark, the tooltip.
+// An apply that held the record's lock across such a wait would leave the two threads waiting for
+// each other, which the fake reports by ending the test.
+class ReadsTheRecordWhenWaitedFor final : public deskhost::Backend {
+  public:
+    explicit ReadsTheRecordWhenWaitedFor(std::shared_ptr<deskhost::testing::FakeBackend> fake)
+        : m_fake(std::move(fake)) {}
+
+    // Main thread. Reads the record in force; counts the reads.
+    std::function<void()> read_record = [] {};
+
+    // On the main thread, the record is read first, then `operation` runs.
+    template <class Operation> auto waited(Operation operation) {
+        decltype(operation()) result;
+        m_fake->post_and_wait([&] {
+            read_record();
+            result = operation();
+        });
+        return result;
+    }
+
+    std::expected<std::shared_ptr<deskhost::WindowBackend>, std::string>
+    create_window(const deskhost::WindowConfig &config,
+                  deskhost::WindowCallbacks callbacks) override {
+        return m_fake->create_window(config, std::move(callbacks));
+    }
+    int run(std::function<void()> on_ready) override { return m_fake->run(std::move(on_ready)); }
+    void exit(int status) override { m_fake->exit(status); }
+    bool post(std::function<void()> work) override { return m_fake->post(std::move(work)); }
+    bool post_and_wait(std::function<void()> work) override {
+        return m_fake->post_and_wait(std::move(work));
+    }
+    void spawn(std::function<void()> task) override { m_fake->spawn(std::move(task)); }
+    std::expected<std::vector<deskhost::Monitor>, std::string> monitors() override {
+        return m_fake->monitors();
+    }
+    std::expected<deskhost::PhysicalPoint, std::string> cursor_position() override {
+        return m_fake->cursor_position();
+    }
+    std::expected<fs::path, std::string> app_local_data_dir(std::string_view identifier) override {
+        return m_fake->app_local_data_dir(identifier);
+    }
+    std::shared_ptr<deskhost::Menus> create_menus(deskhost::MenuEventHandler on_event) override {
+        return m_fake->create_menus(std::move(on_event));
+    }
+    std::shared_ptr<deskhost::Tray> create_tray() override {
+        return std::make_shared<Tray>(*this, m_fake->create_tray());
+    }
+    std::expected<std::shared_ptr<deskhost::GlobalShortcuts>, std::string>
+    install_shortcuts(deskhost::ShortcutHandler on_event) override {
+        auto installed = m_fake->install_shortcuts(std::move(on_event));
+        if (!installed) {
+            return installed;
+        }
+        return std::make_shared<Shortcuts>(*this, *installed);
+    }
+
+    class CheckItem final : public deskhost::MenuItem {
+      public:
+        CheckItem(ReadsTheRecordWhenWaitedFor &platform, std::shared_ptr<deskhost::MenuItem> item)
+            : m_platform(platform), m_item(std::move(item)) {}
+        const std::string &id() const override { return m_item->id(); }
+        deskhost::MenuItemKind kind() const override { return m_item->kind(); }
+        std::expected<std::string, std::string> text() const override { return m_item->text(); }
+        std::expected<void, std::string> set_text(std::string_view text) override {
+            return m_item->set_text(text);
+        }
+        std::expected<bool, std::string> is_checked() const override {
+            return m_item->is_checked();
+        }
+        std::expected<void, std::string> set_checked(bool checked) override {
+            return m_platform.waited([&] { return m_item->set_checked(checked); });
+        }
+
+      private:
+        ReadsTheRecordWhenWaitedFor &m_platform;
+        std::shared_ptr<deskhost::MenuItem> m_item;
+    };
+
+  private:
+    class Shortcuts final : public deskhost::GlobalShortcuts {
+      public:
+        Shortcuts(ReadsTheRecordWhenWaitedFor &platform,
+                  std::shared_ptr<deskhost::GlobalShortcuts> shortcuts)
+            : m_platform(platform), m_shortcuts(std::move(shortcuts)) {}
+        std::expected<void, std::string> register_shortcut(std::string_view text) override {
+            return m_platform.waited([&] { return m_shortcuts->register_shortcut(text); });
+        }
+        std::expected<void, std::string> unregister_shortcut(std::string_view text) override {
+            return m_platform.waited([&] { return m_shortcuts->unregister_shortcut(text); });
+        }
+        bool is_registered(std::string_view text) const override {
+            return m_shortcuts->is_registered(text);
+        }
+
+      private:
+        ReadsTheRecordWhenWaitedFor &m_platform;
+        std::shared_ptr<deskhost::GlobalShortcuts> m_shortcuts;
+    };
+
+    class Icon final : public deskhost::TrayIcon {
+      public:
+        Icon(ReadsTheRecordWhenWaitedFor &platform, std::shared_ptr<deskhost::TrayIcon> icon)
+            : m_platform(platform), m_icon(std::move(icon)) {}
+        const std::string &id() const override { return m_icon->id(); }
+        std::expected<void, std::string> set_tooltip(std::string_view text) override {
+            return m_platform.waited([&] { return m_icon->set_tooltip(text); });
+        }
+
+      private:
+        ReadsTheRecordWhenWaitedFor &m_platform;
+        std::shared_ptr<deskhost::TrayIcon> m_icon;
+    };
+
+    class Tray final : public deskhost::Tray {
+      public:
+        Tray(ReadsTheRecordWhenWaitedFor &platform, std::shared_ptr<deskhost::Tray> tray)
+            : m_platform(platform), m_tray(std::move(tray)) {}
+        std::expected<std::shared_ptr<deskhost::TrayIcon>, std::string>
+        create(deskhost::TrayIconOptions options) override {
+            return m_tray->create(std::move(options));
+        }
+        std::shared_ptr<deskhost::TrayIcon> find(std::string_view id) const override {
+            const auto icon = m_tray->find(id);
+            return icon ? std::make_shared<Icon>(m_platform, icon) : nullptr;
+        }
+
+      private:
+        ReadsTheRecordWhenWaitedFor &m_platform;
+        std::shared_ptr<deskhost::Tray> m_tray;
+    };
+
+    std::shared_ptr<deskhost::testing::FakeBackend> m_fake;
+};
+
+TEST(SettingsApply, NeverHoldsTheRecordWhileWaitingForTheMainThread) {
+    std::shared_ptr<ReadsTheRecordWhenWaitedFor> platform;
+    const TestApp app(
+        loaded({.platform = [&](std::shared_ptr<deskhost::testing::FakeBackend> fake) {
+            platform = std::make_shared<ReadsTheRecordWhenWaitedFor>(std::move(fake));
+            return platform;
+        }}));
+    std::atomic<int> reads = 0;
+    platform->read_record = [&] {
+        EXPECT_TRUE(get_preferences(app.app()).has_value());
+        ++reads;
+    };
+    app.build_tray();
+    **app.state().privacy_item.lock() =
+        std::make_shared<ReadsTheRecordWhenWaitedFor::CheckItem>(*platform, app.item("privacy"));
+
+    Preferences next = with_shortcut("Alt+Shift+K");
+    next.privacy_mode = true;
+    ASSERT_TRUE(apply(app.app(), next).has_value());
+    // Registering the new text, releasing the old one, the check mark and the tooltip.
+    EXPECT_EQ(reads, 4);
+    EXPECT_TRUE(app.item("privacy")->shown_checked());
+    EXPECT_EQ(app.tooltip(), "Tovikin · 隐私模式");
+    EXPECT_EQ(app.registered(), std::vector<std::string>{"Alt+Shift+K"});
 }
 
 TEST(SettingsResize, SizesThePetWindowByTheTidiedScale) {

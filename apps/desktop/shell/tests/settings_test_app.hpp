@@ -34,7 +34,11 @@ template <class T> void poison(Guarded<T> &shared) {
     }
 }
 
+// The bytes of a file; empty when there is none (a folder in its place included).
 inline std::string contents(const fs::path &path) {
+    if (!fs::is_regular_file(path)) {
+        return {};
+    }
     std::ifstream stream(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(stream), {}};
 }
@@ -43,13 +47,17 @@ struct TestAppOptions {
     bool shortcut_facility = true;
     bool pet_window = true;
     // Written to preferences.json before the application starts.
-    std::optional<std::string> stored;
+    std::optional<std::string> stored = std::nullopt;
     // Combinations another program holds before the application starts.
-    std::vector<std::string> held_elsewhere;
+    std::vector<std::string> held_elsewhere = {};
     // Runs on the main thread as the setup hook, after the shortcut facility.
-    std::function<std::expected<void, std::string>(const deskhost::App &)> setup;
+    std::function<std::expected<void, std::string>(const deskhost::App &)> setup = nullptr;
     // Prepares the platform before the application starts (failures, say).
-    std::function<void(deskhost::testing::FakeBackend &)> prepare;
+    std::function<void(deskhost::testing::FakeBackend &)> prepare = nullptr;
+    // The platform the application runs on, when it is not the fake itself.
+    std::function<std::shared_ptr<deskhost::Backend>(
+        std::shared_ptr<deskhost::testing::FakeBackend>)>
+        platform = nullptr;
 };
 
 class TestApp {
@@ -78,6 +86,8 @@ class TestApp {
             pet.height = 340.0;
             context.config.windows.push_back(pet);
         }
+        auto platform = options.platform ? options.platform(backend)
+                                         : std::shared_ptr<deskhost::Backend>(backend);
         auto built =
             deskhost::Builder{}
                 .manage<input::InputController>()
@@ -96,7 +106,7 @@ class TestApp {
                     }
                     return options.setup ? options.setup(app) : std::expected<void, std::string>{};
                 })
-                .build(std::move(context), backend);
+                .build(std::move(context), std::move(platform));
         if (!built) {
             throw std::runtime_error(built.error());
         }
