@@ -30,6 +30,7 @@ echo "fuzz: building $target"
     "$shell/fuzz/preferences_reader_fuzz.cpp" \
     "$shell/src/settings/preferences.cpp" \
     "$shell/src/settings/preferences_json.cpp" \
+    "$shell/src/json/events.cpp" \
     -o "$target"
 
 echo "fuzz: running for ${seconds}s"

@@ -1,6 +1,6 @@
 #include "settings/menu_labels.hpp"
 
-#include "settings/preferences_json.hpp"
+#include "json/events.hpp"
 #include "settings/state.hpp"
 
 #include <nlohmann/json.hpp>
@@ -40,7 +40,7 @@ constexpr std::array<Field, 8> fields = {{
 std::expected<void, std::string> read_text(MenuLabels &labels, const Field &field,
                                            const Json &value) {
     if (!value.is_string()) {
-        return std::unexpected("invalid type: " + describe_json(value) +
+        return std::unexpected("invalid type: " + json::describe(value) +
                                ", expected a string for `" + std::string(field.key) + "`");
     }
     labels.*field.text = value.get<std::string>();
@@ -107,7 +107,7 @@ std::expected<MenuLabels, std::string> read_menu_labels(const Json &value) {
     if (value.is_array()) {
         return read_array(value);
     }
-    return std::unexpected("invalid type: " + describe_json(value) +
+    return std::unexpected("invalid type: " + json::describe(value) +
                            ", expected struct MenuLabels");
 }
 

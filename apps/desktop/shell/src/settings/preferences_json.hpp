@@ -14,11 +14,12 @@ namespace tovikin::settings {
 
 // Reads a parsed value: an object whose keys are field names (each at most once; absent ones take
 // their defaults) or an array of up to twelve values in field order. The error is a description of
-// the first fault.
+// the first fault in the value's own order (a parsed object's keys are sorted).
 [[nodiscard]] std::expected<Preferences, std::string> read_preferences(const nlohmann::json &value);
 
 // Reads one JSON text: whitespace may surround the value, nothing else may. A byte-order mark,
-// invalid UTF-8 and a key repeated within one object are errors too.
+// invalid UTF-8 and a key repeated within one object are errors too. The error describes the first
+// fault in the text. A number beyond the 64-bit float range is an infinity, which `scale` takes.
 [[nodiscard]] std::expected<Preferences, std::string> parse_preferences(std::string_view text);
 
 // No whitespace anywhere, keys in field order.
@@ -26,9 +27,6 @@ namespace tovikin::settings {
 
 // The file's content: one entry per line, indented by two spaces, no line feed after the "}".
 [[nodiscard]] std::string write_pretty(const Preferences &preferences);
-
-// A JSON value as reader errors show it: its kind and, for a scalar, its text ("integer `3`").
-[[nodiscard]] std::string describe_json(const nlohmann::json &value);
 
 // The shortest decimal that reads back as the same 32-bit float, in plain notation and always
 // with a digit after the point ("1.0", "0.85"). A value that is not finite has no JSON number and
