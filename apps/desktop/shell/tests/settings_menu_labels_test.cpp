@@ -9,8 +9,8 @@ namespace tovikin::settings {
 namespace {
 
 using deskhost::testing::FakeMenuOperation;
-using testing::poison;
-using testing::TestApp;
+using test_support::poison;
+using test_support::TestApp;
 
 const std::string invalid = "菜单文字无效";
 

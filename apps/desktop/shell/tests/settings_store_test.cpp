@@ -16,10 +16,10 @@ namespace {
 namespace fs = std::filesystem;
 using deskhost::LogicalSize;
 using deskhost::testing::SentEvent;
-using testing::contents;
-using testing::poison;
-using testing::TestApp;
-using testing::TestAppOptions;
+using test_support::contents;
+using test_support::poison;
+using test_support::TestApp;
+using test_support::TestAppOptions;
 
 const std::string unusable = "设置不可用";
 const std::string format_error = "快捷键格式无效，例如 CommandOrControl+Alt+P";

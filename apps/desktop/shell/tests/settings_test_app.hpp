@@ -5,6 +5,7 @@
 
 #include "input/controller.hpp"
 #include "settings/state.hpp"
+#include "shell_test_support.hpp"
 
 #include <deskhost/app.hpp>
 #include <testing/fake_backend.hpp>
@@ -13,7 +14,6 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <optional>
 #include <random>
@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-namespace tovikin::settings::testing {
+namespace tovikin::settings::test_support {
 
 namespace fs = std::filesystem;
 
@@ -34,14 +34,7 @@ template <class T> void poison(Guarded<T> &shared) {
     }
 }
 
-// The bytes of a file; empty when there is none (a folder in its place included).
-inline std::string contents(const fs::path &path) {
-    if (!fs::is_regular_file(path)) {
-        return {};
-    }
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), {}};
-}
+using tovikin::test_support::contents;
 
 struct TestAppOptions {
     bool shortcut_facility = true;
@@ -74,18 +67,7 @@ class TestApp {
             options.prepare(*backend);
         }
 
-        deskhost::Context context;
-        context.config.product_name = "Tovikin";
-        context.config.identifier = identifier;
-        context.assets = std::make_shared<NoAssets>();
-        if (options.pet_window) {
-            deskhost::WindowConfig pet;
-            pet.label = "pet";
-            pet.visible = false;
-            pet.width = 400.0;
-            pet.height = 340.0;
-            context.config.windows.push_back(pet);
-        }
+        auto context = tovikin::test_support::fake_app_context(identifier, options.pet_window);
         auto platform = options.platform ? options.platform(backend)
                                          : std::shared_ptr<deskhost::Backend>(backend);
         auto built =
@@ -194,18 +176,9 @@ class TestApp {
   private:
     static constexpr const char *identifier = "com.vastremolkin.tovikin";
 
-    class NoAssets final : public deskhost::AssetProvider {
-      public:
-        [[nodiscard]] std::vector<std::string> keys() const override { return {}; }
-        [[nodiscard]] std::expected<deskhost::Asset, std::string>
-        get(std::string_view) const override {
-            return std::unexpected(std::string{"none"});
-        }
-    };
-
     fs::path m_home;
     std::optional<deskhost::Application> m_application;
     int m_status = 0;
 };
 
-} // namespace tovikin::settings::testing
+} // namespace tovikin::settings::test_support

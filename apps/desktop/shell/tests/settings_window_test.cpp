@@ -6,8 +6,8 @@ namespace tovikin::settings {
 namespace {
 
 using deskhost::testing::FakeBackendOperation;
-using testing::poison;
-using testing::TestApp;
+using test_support::poison;
+using test_support::TestApp;
 
 const std::string open_failed = "无法打开设置";
 

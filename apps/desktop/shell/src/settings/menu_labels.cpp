@@ -1,7 +1,7 @@
 #include "settings/menu_labels.hpp"
 
-#include "json/events.hpp"
 #include "settings/state.hpp"
+#include "json/events.hpp"
 
 #include <nlohmann/json.hpp>
 
