@@ -77,6 +77,9 @@ foreach(group
         DraggingThePageMovesTheWindowAndReportsTheMoves
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
+        AMenuAskedForWithoutAPressPopsUpAtThePointer
+        AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost
+        PageRepliesAreLetGoOfOnTheMainThreadOnly
         AFailingSetupHookEndsTheLoopWithStatus101)
     add_test(NAME deskhost_gtk_host.${group}
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>

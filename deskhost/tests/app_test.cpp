@@ -567,23 +567,30 @@ TEST(AppDesktop, AHandlerThatThrowsLosesOnlyItsEvent) {
     const auto item = app.menus().create_item("quit", "Quit");
     ASSERT_TRUE(item.has_value());
     ASSERT_TRUE(app.menus().create_menu({*item}).has_value());
-    EXPECT_TRUE(backend->menus()->click("quit"));
-    EXPECT_TRUE(backend->menus()->click("quit"));
-    EXPECT_EQ(clicks, 2);
-
     ASSERT_TRUE(app.install_shortcuts([](const App &, const ShortcutEvent &) {
                        throw std::runtime_error("shortcut handler failed");
                    })
                     .has_value());
     ASSERT_TRUE(app.shortcuts()->register_shortcut("Alt+P").has_value());
-    EXPECT_TRUE(backend->shortcuts()->press("Alt+P"));
-
     const auto pet = app.get_window("pet");
     ASSERT_TRUE(pet.has_value());
     int moves = 0;
-    pet->on_window_event([](const WindowEvent &) { throw std::runtime_error("failed"); });
+    pet->on_window_event([](const WindowEvent &) { throw 7; });
     pet->on_window_event([&](const WindowEvent &) { ++moves; });
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(backend->menus()->click("quit"));
+    EXPECT_TRUE(backend->menus()->click("quit"));
+    EXPECT_TRUE(backend->shortcuts()->press("Alt+P"));
     backend->window("pet")->fire_moved({1, 2});
+    // Each is dropped with one line that names where.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "deskhost: dropped an exception of the menu-event handler: menu handler failed\n"
+              "deskhost: dropped an exception of the menu-event handler: menu handler failed\n"
+              "deskhost: dropped an exception of the shortcut handler: shortcut handler failed\n"
+              "deskhost: dropped an exception of a window-event handler of `pet`: an exception "
+              "of unknown type\n");
+    EXPECT_EQ(clicks, 2);
     EXPECT_EQ(moves, 1);
 }
 

@@ -1,5 +1,7 @@
 #include "gtk_main_thread.hpp"
 
+#include "app/boundary.hpp"
+
 #include <glib.h>
 
 #include <condition_variable>
@@ -32,10 +34,7 @@ struct Posted {
 gboolean run_posted(gpointer data) {
     auto *posted = static_cast<Posted *>(data);
     // An exception must not cross GLib's frames; the failing piece of work is dropped alone.
-    try {
-        posted->work();
-    } catch (...) {
-    }
+    detail::contained("posted main-thread work", posted->work);
     return G_SOURCE_REMOVE;
 }
 

@@ -25,16 +25,8 @@ namespace tovikin::settings::test_support {
 
 namespace fs = std::filesystem;
 
-// Leaves the lock unusable, as a holder that failed would.
-template <class T> void poison(Guarded<T> &shared) {
-    try {
-        auto held = shared.lock();
-        throw std::runtime_error("a holder failed");
-    } catch (const std::runtime_error &) {
-    }
-}
-
 using tovikin::test_support::contents;
+using tovikin::test_support::poison;
 
 struct TestAppOptions {
     bool shortcut_facility = true;

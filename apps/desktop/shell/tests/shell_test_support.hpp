@@ -1,6 +1,8 @@
 #pragma once
 // What the tests of the program's modules share: the context of an application on the host's
-// in-memory platform, and reading a file back.
+// in-memory platform, an unusable lock, and reading a file back.
+
+#include "guarded.hpp"
 
 #include <deskhost/context.hpp>
 
@@ -9,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,6 +42,15 @@ inline deskhost::Context fake_app_context(std::string identifier, bool with_pet)
     }
     context.assets = std::make_shared<NoAssets>();
     return context;
+}
+
+// Leaves the lock unusable, as a holder that failed would.
+template <class T> void poison(Guarded<T> &shared) {
+    try {
+        auto held = shared.lock();
+        throw std::runtime_error("a holder failed");
+    } catch (const std::runtime_error &) {
+    }
 }
 
 // The bytes of a file; empty when there is none (a folder in its place included).
