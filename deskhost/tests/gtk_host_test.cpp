@@ -436,6 +436,36 @@ TEST(GtkHost, AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost) {
     EXPECT_EQ(status, 0);
 }
 
+TEST(GtkHost, ThePointerIsReadOffTheMainThreadWithoutWaitingForIt) {
+    PageReports reports;
+    const int status =
+        run_host(test_context({test_window("main", "blank")}), reports, [&](const App &app) {
+            // The main thread is kept busy until this thread has read the pointer.
+            std::atomic<bool> main_busy = false;
+            std::atomic<bool> read = false;
+            std::atomic<bool> main_done = false;
+            app.post([&] {
+                main_busy = true;
+                static_cast<void>(eventually([&] { return read.load(); }));
+                main_done = true;
+            });
+            ASSERT_TRUE(eventually([&] { return main_busy.load(); }));
+            xdotool("mousemove 310 210");
+            const auto position = app.cursor_position();
+            const bool answered_while_main_busy = !main_done;
+            read = true;
+            EXPECT_TRUE(answered_while_main_busy);
+            EXPECT_EQ(position.value_or(PhysicalPoint{}), (PhysicalPoint{310, 210}));
+
+            // On the main thread the pointer is read as GDK sees it.
+            xdotool("mousemove 120 90");
+            std::expected<PhysicalPoint, std::string> on_main = std::unexpected(std::string{});
+            ASSERT_TRUE(app.post_and_wait([&] { on_main = app.cursor_position(); }));
+            EXPECT_EQ(on_main.value_or(PhysicalPoint{}), (PhysicalPoint{120, 90}));
+        });
+    EXPECT_EQ(status, 0);
+}
+
 TEST(GtkHost, AFailingSetupHookEndsTheLoopWithStatus101) {
     auto context = test_context({pet_window("blank")});
     auto backend = create_gtk_backend(context);
