@@ -272,6 +272,11 @@ TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {
             EXPECT_TRUE(eventually([] { return visible_window_ids("Renamed window").empty(); }));
             ASSERT_TRUE(main->set_focus().has_value());
             EXPECT_TRUE(main->is_visible().value_or(false));
+            // The same, queued for the main thread without waiting.
+            ASSERT_TRUE(main->hide().has_value());
+            ASSERT_TRUE(main->post_show().has_value());
+            ASSERT_TRUE(main->post_set_size({400.0, 340.0}).has_value());
+            EXPECT_TRUE(eventually([] { return window_geometry("Renamed window") == "400x340"; }));
 
             ASSERT_TRUE(main->close().has_value());
             EXPECT_TRUE(eventually([&] { return !app.get_window("main").has_value(); }));
