@@ -13,7 +13,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-XDG_DATA_HOME="$data" "$program" 2>"$log" &
+NO_AT_BRIDGE=1 XDG_DATA_HOME="$data" "$program" 2>"$log" &
 pid=$!
 
 # Polls `condition` every fifth of a second for up to 30 seconds.

@@ -23,15 +23,6 @@ namespace tovikin::testing {
 
 namespace fs = std::filesystem;
 
-// Leaves the lock unusable, as a holder that failed would.
-template <class T> void poison(Guarded<T> &shared) {
-    try {
-        auto held = shared.lock();
-        throw std::runtime_error("a holder failed");
-    } catch (const std::runtime_error &) {
-    }
-}
-
 struct ProgramOptions {
     // Written to preferences.json before the program starts.
     std::optional<std::string> stored{};

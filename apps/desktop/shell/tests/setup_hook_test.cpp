@@ -1,5 +1,6 @@
 // The setup hook and the privacy shortcut's callback on the in-memory platform.
 
+#include "app/setup_hook.hpp"
 #include "program_test_app.hpp"
 #include "settings/store.hpp"
 
@@ -44,11 +45,21 @@ TEST(SetupHookTest, StartsOrEndsWith101AsTheFailingStepDecides) {
     for (const auto &[name, prepare, status, report, pet_shown, tray_built, available] : cases) {
         SCOPED_TRACE(name);
         ::testing::internal::CaptureStderr();
-        const ProgramApp program({.prepare = prepare});
+        // Ending the loop closes the windows, so look at the pet as the hook ends.
+        bool shown = false;
+        const ProgramApp program({
+            .prepare = prepare,
+            .setup =
+                [&](const deskhost::App &app) {
+                    auto result = main::run_setup(app);
+                    shown = app.get_window("pet")->is_visible().value_or(false);
+                    return result;
+                },
+        });
         const auto stderr_text = ::testing::internal::GetCapturedStderr();
         EXPECT_EQ(program.status(), status);
         EXPECT_TRUE(stderr_text.starts_with(report)) << stderr_text;
-        EXPECT_EQ(program.pet()->visible(), pet_shown);
+        EXPECT_EQ(shown, pet_shown);
         EXPECT_EQ(program.backend->tray()->icon("tovikin-tray") != nullptr, tray_built);
         if (status == 0) {
             const auto view = settings::get_preferences(program.app());

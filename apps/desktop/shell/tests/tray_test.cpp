@@ -2,6 +2,7 @@
 
 #include "input/controller.hpp"
 #include "program_test_app.hpp"
+#include "shell_test_support.hpp"
 #include "tray/tray.hpp"
 
 #include <gtest/gtest.h>
@@ -13,7 +14,7 @@
 namespace tovikin {
 namespace {
 
-using testing::poison;
+using test_support::poison;
 using testing::ProgramApp;
 
 std::vector<std::uint8_t> tray_png() {

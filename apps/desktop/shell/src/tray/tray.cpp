@@ -15,7 +15,6 @@ namespace {
 using deskhost::MenuItem;
 
 constexpr std::string_view unusable_text = "设置不可用";
-constexpr std::string_view tooltip = "Tovikin";
 constexpr std::string_view toggle_failed_prefix = "无法切换桌宠显示：";
 
 // Stores `value` in a locked field of the shared state; a poisoned lock fails.
@@ -111,9 +110,9 @@ std::expected<void, std::string> setup(const deskhost::App &app) {
     }
     const auto png = assets::embedded().tray_icon_png;
     auto icon = app.tray().create({
-        .id = std::string(tray_icon_id),
+        .id = std::string(settings::tray_icon_id),
         .png = std::vector<std::uint8_t>(png.begin(), png.end()),
-        .tooltip = std::string(tooltip),
+        .tooltip = std::string(settings::tray_tooltip(false)),
         .menu = *menu,
     });
     if (!icon) {

@@ -7,12 +7,8 @@
 #include <expected>
 #include <memory>
 #include <string>
-#include <string_view>
 
 namespace tovikin::tray {
-
-// The preferences store finds the icon by it to change the tooltip.
-inline constexpr std::string_view tray_icon_id = "tovikin-tray";
 
 // Creates the six items (privacy checked as the loaded preferences say), keeps their handles in
 // the shared state and builds the tray icon with the menu. Main thread, during the setup hook.
