@@ -32,7 +32,9 @@ namespace tovikin {
 namespace {
 
 namespace fs = std::filesystem;
+using deskhost::test::MenuEntry;
 using deskhost::test::run_main_loop_until;
+using deskhost::test::text_of;
 using deskhost::test::Variant;
 
 // A scratch folder of the test, removed with it.
@@ -248,42 +250,6 @@ TEST(ProgramStartTest, EndsWith101WhenItCannotStart) {
     }
 }
 
-// One property of a map of D-Bus properties, as text.
-std::string text_of(GVariant *properties, const char *name) {
-    Variant value(g_variant_lookup_value(properties, name, nullptr));
-    if (!value || !(g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) ||
-                    g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH))) {
-        return "<missing>";
-    }
-    return g_variant_get_string(value.get(), nullptr);
-}
-
-struct MenuEntry {
-    int id = 0;
-    std::string label;
-    std::string toggle_type;
-    bool checked = false;
-};
-
-std::vector<MenuEntry> entries_of(GVariant *reply) {
-    std::vector<MenuEntry> entries;
-    Variant layout(g_variant_get_child_value(reply, 1));
-    Variant children(g_variant_get_child_value(layout.get(), 2));
-    for (gsize index = 0; index < g_variant_n_children(children.get()); ++index) {
-        Variant boxed(g_variant_get_child_value(children.get(), index));
-        Variant child(g_variant_get_variant(boxed.get()));
-        MenuEntry entry;
-        g_variant_get_child(child.get(), 0, "i", &entry.id);
-        Variant properties(g_variant_get_child_value(child.get(), 1));
-        entry.label = text_of(properties.get(), "label");
-        entry.toggle_type = text_of(properties.get(), "toggle-type");
-        Variant state(g_variant_lookup_value(properties.get(), "toggle-state", nullptr));
-        entry.checked = state && g_variant_get_int32(state.get()) == 1;
-        entries.push_back(entry);
-    }
-    return entries;
-}
-
 TEST(ProgramStartTest, TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero) {
     auto watcher = deskhost::test::FakeStatusNotifierWatcher::start();
     ASSERT_TRUE(watcher.has_value()) << watcher.error();
@@ -319,7 +285,7 @@ TEST(ProgramStartTest, TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero) 
     EXPECT_TRUE(run_main_loop_until([&] {
         const auto layout = call(menu, "com.canonical.dbusmenu", "GetLayout",
                                  g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
-        entries = layout ? entries_of(layout->get()) : std::vector<MenuEntry>{};
+        entries = layout ? deskhost::test::menu_entries(layout->get()) : std::vector<MenuEntry>{};
         return entries.size() == 6;
     }));
     ASSERT_EQ(entries.size(), 6U);
@@ -330,8 +296,8 @@ TEST(ProgramStartTest, TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero) 
         EXPECT_EQ(entries[i].label, labels[i]);
         EXPECT_EQ(entries[i].toggle_type, i == 1 || i == 4 ? "checkmark" : "<missing>") << i;
     }
-    EXPECT_TRUE(entries[1].checked);
-    EXPECT_FALSE(entries[4].checked);
+    EXPECT_EQ(entries[1].toggle_state, "1");
+    EXPECT_EQ(entries[4].toggle_state, "0");
 
     const auto click = [&](const MenuEntry &entry) {
         const auto sent =
