@@ -9,6 +9,7 @@ pkg_check_modules(DESKHOST_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 
 add_library(deskhost STATIC
     src/app/app.cpp
     src/app/app_core.cpp
+    src/app/boundary.cpp
     src/app/window.cpp
     src/bridge/page_request.cpp
     src/bridge/responder.cpp
@@ -43,6 +44,7 @@ target_link_libraries(deskhost_gtk PUBLIC deskhost PRIVATE PkgConfig::DESKHOST_G
 
 add_library(deskhost_testing STATIC
     src/testing/fake_backend.cpp
+    src/testing/fake_main_thread.cpp
     src/testing/fake_window.cpp
     src/testing/fake_work_queue.cpp
 )
@@ -75,6 +77,9 @@ foreach(group
         DraggingThePageMovesTheWindowAndReportsTheMoves
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
+        AMenuAskedForWithoutAPressPopsUpAtThePointer
+        AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost
+        PageRepliesAreLetGoOfOnTheMainThreadOnly
         AFailingSetupHookEndsTheLoopWithStatus101)
     add_test(NAME deskhost_gtk_host.${group}
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>

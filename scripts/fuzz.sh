@@ -41,7 +41,8 @@ fuzz() {
 fuzz preferences_reader_fuzz "$shell/fuzz/corpus/preferences" \
     "$shell/fuzz/preferences_reader_fuzz.cpp" \
     "$shell/src/settings/preferences.cpp" \
-    "$shell/src/settings/preferences_json.cpp"
+    "$shell/src/settings/preferences_json.cpp" \
+    "$shell/src/json/events.cpp"
 
 fuzz evdev_stream_fuzz "$quorvel/fuzz/corpus/evdev_stream" \
     "$quorvel/fuzz/evdev_stream_fuzz.cpp" \

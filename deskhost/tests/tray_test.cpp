@@ -203,10 +203,11 @@ namespace deskhost::testing {
 namespace {
 
 TEST(FakeTray, KeepsIconsByIdentifierAndRefusesWhatTheRealTrayRefuses) {
-    FakeMenus menus({}, {});
+    const auto main = std::make_shared<FakeMainThread>();
+    FakeMenus menus(main, {}, {});
     const auto menu = *menus.create_menu({*menus.create_item("quit", "Quit")});
     const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0};
-    FakeTray tray;
+    FakeTray tray(main);
     ASSERT_TRUE(tray.create({"tovikin-tray", png, "Tovikin", menu}).has_value());
     EXPECT_FALSE(tray.create({"tovikin-tray", png, "Tovikin", menu}).has_value());
     EXPECT_FALSE(tray.create({"other", {'G', 'I', 'F'}, "Tovikin", menu}).has_value());

@@ -47,7 +47,10 @@ class AppCore;
 inline constexpr int setup_failure_status = 101;
 
 // A handle of the running application; copies share it. Every function may be called from any
-// thread unless it says otherwise.
+// thread unless it says otherwise. Those that are carried out on the main thread (create_window,
+// monitors, cursor_position, post_and_wait, install_shortcuts, and the operations of menus, the
+// tray and shortcuts) make a caller on another thread wait: never call them while holding a lock
+// that code on the main thread may take (window.hpp says more).
 class App {
   public:
     explicit App(std::shared_ptr<detail::AppCore> core);

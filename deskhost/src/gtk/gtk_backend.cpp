@@ -1,5 +1,6 @@
 #include "gtk/gtk_backend.hpp"
 
+#include "app/boundary.hpp"
 #include "deskhost/gtk_backend.hpp"
 #include "deskhost/paths.hpp"
 #include "gtk/gtk_main_thread.hpp"
@@ -70,17 +71,25 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
 
 std::expected<std::shared_ptr<WindowBackend>, std::string>
 GtkBackend::create_window(const WindowConfig &config, WindowCallbacks callbacks) {
-    std::weak_ptr<GtkBackend> weak_self = weak_from_this();
-    auto window = GtkWebWindow::create(config, std::move(callbacks),
-                                       WebViewSetup{m_web_context.get(), m_scheme},
-                                       [weak_self, label = config.label] {
-                                           if (auto self = weak_self.lock()) {
-                                               self->m_windows.erase(label);
-                                           }
-                                       });
+    // The record goes with its own window only: a window of the same label made meanwhile (by a
+    // handler of the end of this one) keeps its record.
+    auto gone = std::make_shared<std::weak_ptr<GtkWebWindow>>();
+    auto window = GtkWebWindow::create(
+        config, std::move(callbacks), WebViewSetup{m_web_context.get(), m_scheme},
+        [weak_self = weak_from_this(), label = config.label, gone] {
+            auto self = weak_self.lock();
+            if (!self) {
+                return;
+            }
+            const auto found = self->m_windows.find(label);
+            if (found != self->m_windows.end() && found->second == gone->lock()) {
+                self->m_windows.erase(found);
+            }
+        });
     if (!window) {
         return std::unexpected(window.error());
     }
+    *gone = *window;
     m_windows[config.label] = *window;
     return *window;
 }
@@ -121,7 +130,7 @@ void GtkBackend::exit(int status) {
     });
 }
 
-void GtkBackend::post(std::function<void()> work) { gtk::post(std::move(work)); }
+bool GtkBackend::post(std::function<void()> work) { return gtk::post(std::move(work)); }
 
 bool GtkBackend::post_and_wait(std::function<void()> work) {
     bool ran = false;
@@ -136,10 +145,7 @@ void GtkBackend::run_task(gpointer task, gpointer) {
     std::unique_ptr<Task> owned{static_cast<Task *>(task)};
     // A failing task ends alone, as if it had returned: what it held goes with it (a request's
     // responder then rejects its request), and the application goes on.
-    try {
-        (*owned)();
-    } catch (...) {
-    }
+    detail::contained("a task", *owned);
 }
 
 void GtkBackend::spawn(std::function<void()> task) {

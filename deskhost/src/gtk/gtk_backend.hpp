@@ -35,7 +35,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     create_window(const WindowConfig &config, WindowCallbacks callbacks) override;
     [[nodiscard]] int run(std::function<void()> on_ready) override;
     void exit(int status) override;
-    void post(std::function<void()> work) override;
+    bool post(std::function<void()> work) override;
     bool post_and_wait(std::function<void()> work) override;
     void spawn(std::function<void()> task) override;
     [[nodiscard]] std::expected<std::vector<Monitor>, std::string> monitors() override;
