@@ -75,6 +75,7 @@ foreach(group
         PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove
         PageCommandsGetRepliesAndErrorTexts
         EventsReachOnlyTheirWindowAndTheAccessListHolds
+        EventsSentAtOnceFromManyThreadsArriveWholeAndInOrder
         DraggingThePageMovesTheWindowAndReportsTheMoves
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
