@@ -22,22 +22,31 @@ pet=$3
 source "$root/deskhost/bench/measure-window.sh"
 
 measure "sphere at 30 fps" "$sphere" "scene=sphere&fps=30"
-sphere30_cpu=$MEASURED_CPU sphere30_pss=$MEASURED_PSS_MB
+sphere30=("$MEASURED_CPU" "$MEASURED_FPS" "$MEASURED_PSS_MB")
 measure "pet, idle" "$pet" idle
-idle_cpu=$MEASURED_CPU idle_pss=$MEASURED_PSS_MB
+idle=("$MEASURED_CPU" "$MEASURED_FPS" "$MEASURED_PSS_MB")
 measure "sphere at 60 fps" "$sphere" "scene=sphere&fps=60"
-sphere60_cpu=$MEASURED_CPU
+sphere60=("$MEASURED_CPU" "$MEASURED_FPS")
 measure "pet, typing 10 keys/s" "$pet" typing
-typing_cpu=$MEASURED_CPU
+typing=("$MEASURED_CPU" "$MEASURED_FPS")
 
-ratio() {
-    awk -v name="$1" -v a="$2" -v b="$3" -v goal="$4" -v unit="$5" 'BEGIN {
+# A busy machine can keep a window from drawing at its rate, which lowers its CPU share; the CPU
+# time of one drawn frame compares the two drawings whatever rate each reached.
+cpu_ratios() {
+    awk -v name="$1" -v a="$2" -v fa="$3" -v b="$4" -v fb="$5" -v goal="$6" 'BEGIN {
         r = a / b
-        printf "%-44s %6.1f %s / %6.1f %s = %4.2f×  (goal ≤ %s×: %s)\n", name, a, unit, b, unit, r,
-            goal, r <= goal ? "met" : "not met"
+        printf "%-38s %6.1f %% / %6.1f %% = %4.2f×  (goal ≤ %s×: %s)\n", name, a, b, r, goal,
+            r <= goal ? "met" : "not met"
+        if (fa > 0 && fb > 0)
+            printf "%-38s %6.1f ms / %5.1f ms = %4.2f×\n", "  CPU time per drawn frame",
+                10 * a / fa, 10 * b / fb, (a / fa) / (b / fb)
     }'
 }
 echo "ratios (machine load average $(cut -d ' ' -f 1 /proc/loadavg)):"
-ratio "CPU, pet idle ÷ sphere at 30 fps" "$idle_cpu" "$sphere30_cpu" 1.5 "%"
-ratio "CPU, pet typing ÷ sphere at 60 fps" "$typing_cpu" "$sphere60_cpu" 1.5 "%"
-ratio "PSS, pet idle ÷ sphere at 30 fps" "$idle_pss" "$sphere30_pss" 1.15 "MB"
+cpu_ratios "CPU, pet idle ÷ sphere at 30 fps" "${idle[0]}" "${idle[1]}" "${sphere30[0]}" "${sphere30[1]}" 1.5
+cpu_ratios "CPU, pet typing ÷ sphere at 60 fps" "${typing[0]}" "${typing[1]}" "${sphere60[0]}" "${sphere60[1]}" 1.5
+awk -v a="${idle[2]}" -v b="${sphere30[2]}" 'BEGIN {
+    r = a / b
+    printf "%-38s %6.1f MB / %6.1f MB = %4.2f×  (goal ≤ 1.15×: %s)\n", "PSS, pet idle ÷ sphere at 30 fps", a, b,
+        r, r <= 1.15 ? "met" : "not met"
+}'
