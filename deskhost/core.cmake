@@ -37,6 +37,7 @@ add_library(deskhost_gtk STATIC
     src/gtk/gtk_main_thread.cpp
     src/gtk/gtk_scheme.cpp
     src/gtk/gtk_web_window.cpp
+    src/gtk/x11_pointer.cpp
     ${DESKHOST_STARTUP_SOURCE}
 )
 target_include_directories(deskhost_gtk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -80,6 +81,7 @@ foreach(group
         AMenuAskedForWithoutAPressPopsUpAtThePointer
         AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost
         PageRepliesAreLetGoOfOnTheMainThreadOnly
+        ThePointerIsReadOffTheMainThreadWithoutWaitingForIt
         AFailingSetupHookEndsTheLoopWithStatus101)
     add_test(NAME deskhost_gtk_host.${group}
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>

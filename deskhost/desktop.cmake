@@ -27,6 +27,7 @@ target_link_libraries(deskhost_gtk PRIVATE PkgConfig::DESKHOST_DESKTOP)
 add_library(deskhost_desktop_test_support STATIC
     tests/tools/gtk_test_main.cpp
     tests/tools/fake_status_notifier_watcher.cpp
+    tests/tools/png_image.cpp
 )
 target_include_directories(deskhost_desktop_test_support PUBLIC tests/tools src)
 target_link_libraries(deskhost_desktop_test_support
@@ -35,7 +36,7 @@ target_link_libraries(deskhost_desktop_test_support
 add_executable(deskhost_grab_key tests/tools/grab_key.cpp)
 target_link_libraries(deskhost_grab_key PRIVATE PkgConfig::DESKHOST_DESKTOP)
 
-foreach(suite menu tray shortcut)
+foreach(suite menu tray tray_bus shortcut)
     add_executable(deskhost_${suite}_test tests/${suite}_test.cpp)
     target_link_libraries(deskhost_${suite}_test PRIVATE deskhost_desktop_test_support)
 endforeach()
@@ -45,7 +46,7 @@ add_dependencies(deskhost_shortcut_test deskhost_grab_key)
 
 # One test per suite; the fakes' suites need no display but share the executables.
 foreach(entry menu:GtkMenusTest menu:FakeMenus tray:GtkTrayTest tray:FakeTray
-        shortcut:X11ShortcutsTest shortcut:FakeShortcuts)
+        tray_bus:GtkTrayBusTest shortcut:X11ShortcutsTest shortcut:FakeShortcuts)
     string(REPLACE ":" ";" entry ${entry})
     list(GET entry 0 suite_file)
     list(GET entry 1 suite)

@@ -272,6 +272,11 @@ TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {
             EXPECT_TRUE(eventually([] { return visible_window_ids("Renamed window").empty(); }));
             ASSERT_TRUE(main->set_focus().has_value());
             EXPECT_TRUE(main->is_visible().value_or(false));
+            // The same, queued for the main thread without waiting.
+            ASSERT_TRUE(main->hide().has_value());
+            ASSERT_TRUE(main->post_show().has_value());
+            ASSERT_TRUE(main->post_set_size({400.0, 340.0}).has_value());
+            EXPECT_TRUE(eventually([] { return window_geometry("Renamed window") == "400x340"; }));
 
             ASSERT_TRUE(main->close().has_value());
             EXPECT_TRUE(eventually([&] { return !app.get_window("main").has_value(); }));
@@ -433,6 +438,36 @@ TEST(GtkHost, AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost) {
         const auto shown = (*menu)->popup("pet");
         EXPECT_TRUE(shown.has_value()) << shown.error();
     });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, ThePointerIsReadOffTheMainThreadWithoutWaitingForIt) {
+    PageReports reports;
+    const int status =
+        run_host(test_context({test_window("main", "blank")}), reports, [&](const App &app) {
+            // The main thread is kept busy until this thread has read the pointer.
+            std::atomic<bool> main_busy = false;
+            std::atomic<bool> read = false;
+            std::atomic<bool> main_done = false;
+            app.post([&] {
+                main_busy = true;
+                static_cast<void>(eventually([&] { return read.load(); }));
+                main_done = true;
+            });
+            ASSERT_TRUE(eventually([&] { return main_busy.load(); }));
+            xdotool("mousemove 310 210");
+            const auto position = app.cursor_position();
+            const bool answered_while_main_busy = !main_done;
+            read = true;
+            EXPECT_TRUE(answered_while_main_busy);
+            EXPECT_EQ(position.value_or(PhysicalPoint{}), (PhysicalPoint{310, 210}));
+
+            // On the main thread the pointer is read as GDK sees it.
+            xdotool("mousemove 120 90");
+            std::expected<PhysicalPoint, std::string> on_main = std::unexpected(std::string{});
+            ASSERT_TRUE(app.post_and_wait([&] { on_main = app.cursor_position(); }));
+            EXPECT_EQ(on_main.value_or(PhysicalPoint{}), (PhysicalPoint{120, 90}));
+        });
     EXPECT_EQ(status, 0);
 }
 

@@ -2,6 +2,7 @@
 #include "gtk/gtk_menu.hpp"
 #include "gtk/gtk_tray.hpp"
 #include "main_loop.hpp"
+#include "png_image.hpp"
 #include "testing/fake_menu.hpp"
 #include "testing/fake_tray.hpp"
 
@@ -16,47 +17,14 @@
 namespace deskhost {
 namespace {
 
+using test::MenuEntry;
+using test::text_of;
 using test::Variant;
-
-std::vector<std::uint8_t> small_png() {
-    GdkPixbuf *pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
-    gdk_pixbuf_fill(pixbuf, 0xf2c14eff);
-    gchar *buffer = nullptr;
-    gsize size = 0;
-    EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr));
-    std::vector<std::uint8_t> bytes(buffer, buffer + size);
-    g_free(buffer);
-    g_object_unref(pixbuf);
-    return bytes;
-}
 
 std::vector<std::uint8_t> file_bytes(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// One property of a map of D-Bus properties, as text or number.
-std::string text_of(GVariant *properties, const char *name) {
-    Variant value(g_variant_lookup_value(properties, name, nullptr));
-    if (!value) {
-        return "<missing>";
-    }
-    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) ||
-        g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH)) {
-        return g_variant_get_string(value.get(), nullptr);
-    }
-    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_INT32)) {
-        return std::to_string(g_variant_get_int32(value.get()));
-    }
-    return "<" + std::string(g_variant_get_type_string(value.get())) + ">";
-}
-
-struct MenuEntry {
-    int id = 0;
-    std::string label;
-    std::string toggle_type;
-    std::string toggle_state;
-};
 
 class GtkTrayTest : public ::testing::Test {
   protected:
@@ -99,24 +67,7 @@ class GtkTrayTest : public ::testing::Test {
                 g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
             return reply.has_value();
         })) << reply.error();
-        std::vector<MenuEntry> entries;
-        if (!reply) {
-            return entries;
-        }
-        Variant layout(g_variant_get_child_value(reply->get(), 1));
-        Variant children(g_variant_get_child_value(layout.get(), 2));
-        for (gsize index = 0; index < g_variant_n_children(children.get()); ++index) {
-            Variant boxed(g_variant_get_child_value(children.get(), index));
-            Variant child(g_variant_get_variant(boxed.get()));
-            MenuEntry entry;
-            g_variant_get_child(child.get(), 0, "i", &entry.id);
-            Variant properties(g_variant_get_child_value(child.get(), 1));
-            entry.label = text_of(properties.get(), "label");
-            entry.toggle_type = text_of(properties.get(), "toggle-type");
-            entry.toggle_state = text_of(properties.get(), "toggle-state");
-            entries.push_back(entry);
-        }
-        return entries;
+        return reply ? test::menu_entries(reply->get()) : std::vector<MenuEntry>{};
     }
 
     std::vector<std::string> clicks;
@@ -129,7 +80,7 @@ class GtkTrayTest : public ::testing::Test {
 };
 
 TEST_F(GtkTrayTest, TheIconAndItsMenuAreSeenByTheStatusArea) {
-    const auto png = small_png();
+    const auto png = test::small_png();
     // Without a status area the icon is merely unseen; it shows up once one appears.
     auto icon = tray->create({"tovikin-tray", png, "Tovikin", shared_menu()});
     ASSERT_TRUE(icon.has_value()) << icon.error();
@@ -162,7 +113,8 @@ TEST_F(GtkTrayTest, AClickInTheMenuOverDBusReachesTheHandlerWithTheMarkFlipped) 
     auto started = test::FakeStatusNotifierWatcher::start();
     ASSERT_TRUE(started.has_value()) << started.error();
     watcher = std::move(*started);
-    ASSERT_TRUE(tray->create({"tovikin-tray", small_png(), "Tovikin", shared_menu()}).has_value());
+    ASSERT_TRUE(
+        tray->create({"tovikin-tray", test::small_png(), "Tovikin", shared_menu()}).has_value());
     const auto properties = item_properties();
     const auto menu_path = text_of(properties.get(), "Menu");
     const auto entries = menu_layout(menu_path);
@@ -182,7 +134,7 @@ TEST_F(GtkTrayTest, AClickInTheMenuOverDBusReachesTheHandlerWithTheMarkFlipped) 
 }
 
 TEST_F(GtkTrayTest, RefusesIconsItCannotShow) {
-    const auto png = small_png();
+    const auto png = test::small_png();
     const auto menu = shared_menu();
     EXPECT_FALSE(tray->create({"", png, "Tovikin", menu}).has_value());
     EXPECT_FALSE(tray->create({"tray", png, "Tovikin", nullptr}).has_value());

@@ -4,16 +4,16 @@
 //
 // Threads. Every function may be called from any thread, in one of three ways:
 // - Waiting (show, hide, set_focus, close, set_title, center, set_position, outer_position,
-//   set_size, is_visible, available_monitors, cursor_position): carried out on the main thread, and
-//   a caller on another thread waits for it (on the main thread it runs at once). Never call these
+//   set_size, is_visible, available_monitors): carried out on the main thread, and a caller on
+//   another thread waits for it (on the main thread it runs at once). Never call these
 //   while holding a lock that code on the main thread (a command, menu, shortcut or window-event
 //   handler, posted work) may take: each thread would wait for the other for good.
 // - Posting (post_show, post_set_focus, post_set_size, post_close): queued for the main thread;
 //   the caller never waits. They fail at once when the window is gone or the loop has ended;
 //   a failure of the operation itself, later on the main thread, is dropped. Use these where a
 //   lock is held or a worker thread must not block.
-// - Neither (label, emit, on_window_event): these never wait for the main thread. Window-event
-//   handlers run on the main thread.
+// - Neither (label, emit, cursor_position, on_window_event): these never wait for the main
+//   thread. Window-event handlers run on the main thread.
 
 #include "deskhost/backend.hpp"
 

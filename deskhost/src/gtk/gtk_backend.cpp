@@ -7,6 +7,7 @@
 #include "gtk/gtk_menu.hpp"
 #include "gtk/gtk_scheme.hpp"
 #include "gtk/gtk_tray.hpp"
+#include "gtk/x11_pointer.hpp"
 #include "gtk/x11_shortcuts.hpp"
 
 #include <X11/Xlib.h>
@@ -41,7 +42,8 @@ void GtkBackend::PoolFree::operator()(GThreadPool *pool) const {
     g_thread_pool_free(pool, TRUE, FALSE);
 }
 
-GtkBackend::GtkBackend(Token, std::string scheme) : m_scheme(std::move(scheme)) {}
+GtkBackend::GtkBackend(Token, std::string scheme, std::string display_name)
+    : m_scheme(std::move(scheme)), m_display_name(std::move(display_name)) {}
 
 GtkBackend::~GtkBackend() = default;
 
@@ -56,7 +58,9 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
         return std::unexpected(std::string{"unable to open the display"});
     }
     set_default_window_icon(context.default_icon);
-    auto backend = std::make_shared<GtkBackend>(Token{}, std::move(*scheme));
+    const char *display_name = gdk_display_get_name(gdk_display_get_default());
+    auto backend = std::make_shared<GtkBackend>(Token{}, std::move(*scheme),
+                                                display_name != nullptr ? display_name : "");
     GError *failure = nullptr;
     backend->m_pool.reset(g_thread_pool_new(run_task, nullptr, task_threads, FALSE, &failure));
     if (const ErrorPtr error{failure}) {
@@ -182,6 +186,11 @@ std::expected<std::vector<Monitor>, std::string> GtkBackend::monitors() {
 }
 
 std::expected<PhysicalPoint, std::string> GtkBackend::cursor_position() {
+    // Other threads ask often (input capture samples the pointer) and must neither wait for the
+    // main thread nor touch GDK.
+    if (!on_main_thread()) {
+        return query_pointer(m_display_name);
+    }
     std::expected<PhysicalPoint, std::string> position =
         std::unexpected(std::string{"the application has ended"});
     post_and_wait([&] {

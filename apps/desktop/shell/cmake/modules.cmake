@@ -75,3 +75,18 @@ add_executable(tovikin_window_tests
 )
 target_link_libraries(tovikin_window_tests PRIVATE tovikin_shell deskhost_testing GTest::gtest_main)
 gtest_discover_tests(tovikin_window_tests TEST_PREFIX "window.")
+
+# The settings services: the preferences store, the settings window and the menu labels.
+target_sources(tovikin_shell PRIVATE
+    src/settings/store.cpp
+    src/settings/settings_window.cpp
+    src/settings/menu_labels.cpp
+)
+
+add_executable(tovikin_settings_tests
+    tests/settings_store_test.cpp
+    tests/settings_window_test.cpp
+    tests/settings_menu_labels_test.cpp
+)
+target_link_libraries(tovikin_settings_tests PRIVATE tovikin_shell deskhost_testing GTest::gtest_main)
+gtest_discover_tests(tovikin_settings_tests TEST_PREFIX settings.)

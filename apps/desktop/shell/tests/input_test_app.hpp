@@ -7,6 +7,7 @@
 #include "input/controller.hpp"
 #include "named_thread.hpp"
 #include "settings/state.hpp"
+#include "shell_test_support.hpp"
 
 #include <deskhost/app.hpp>
 #include <testing/fake_backend.hpp>
@@ -28,14 +29,7 @@
 
 namespace tovikin::input::testing {
 
-// Leaves the lock unusable, as a holder that failed would.
-template <class T> void poison(Guarded<T> &shared) {
-    try {
-        auto held = shared.lock();
-        throw std::runtime_error("a holder failed");
-    } catch (const std::runtime_error &) {
-    }
-}
+using tovikin::test_support::poison;
 
 // Waits until `condition` holds, within a bound generous enough for a loaded machine.
 template <class Condition> [[nodiscard]] bool eventually(Condition condition) {
@@ -52,14 +46,7 @@ template <class Condition> [[nodiscard]] bool eventually(Condition condition) {
 class InputApp {
   public:
     InputApp() {
-        deskhost::Context context;
-        context.config.product_name = "Tovikin";
-        context.config.identifier = "com.vastremolkin.tovikin";
-        context.assets = std::make_shared<NoAssets>();
-        deskhost::WindowConfig pet;
-        pet.label = "pet";
-        pet.visible = false;
-        context.config.windows.push_back(pet);
+        auto context = test_support::fake_app_context("com.vastremolkin.tovikin", true);
         auto built =
             deskhost::Builder{}.manage<InputController>().manage<settings::SettingsState>().build(
                 std::move(context), backend);
@@ -117,15 +104,6 @@ class InputApp {
         std::make_shared<deskhost::testing::FakeBackend>();
 
   private:
-    class NoAssets final : public deskhost::AssetProvider {
-      public:
-        [[nodiscard]] std::vector<std::string> keys() const override { return {}; }
-        [[nodiscard]] std::expected<deskhost::Asset, std::string>
-        get(std::string_view) const override {
-            return std::unexpected(std::string{"none"});
-        }
-    };
-
     std::optional<deskhost::Application> m_application;
 };
 

@@ -1,5 +1,7 @@
 #include "window/placement.hpp"
 
+#include "shell_test_support.hpp"
+
 #include <deskhost/app.hpp>
 #include <gtest/gtest.h>
 #include <testing/fake_backend.hpp>
@@ -24,27 +26,15 @@ using deskhost::testing::FakeBackend;
 using deskhost::testing::FakeBackendOperation;
 using deskhost::testing::FakeWindow;
 using deskhost::testing::FakeWindowOperation;
+using test_support::contents;
 
 constexpr const char *identifier = "com.example.pet";
-
-class NoAssets final : public deskhost::AssetProvider {
-  public:
-    [[nodiscard]] std::vector<std::string> keys() const override { return {}; }
-    [[nodiscard]] std::expected<deskhost::Asset, std::string> get(std::string_view) const override {
-        return std::unexpected(std::string("none"));
-    }
-};
 
 Monitor monitor(std::int32_t x, std::int32_t y, std::uint32_t width, std::uint32_t height) {
     return Monitor{.name = "m", .position = {x, y}, .size = {width, height}};
 }
 
 const Monitor main_monitor = monitor(0, 0, 1920, 1080);
-
-std::string contents(const fs::path &path) {
-    std::ifstream stream(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(stream), {}};
-}
 
 // An application on the fake platform whose configuration declares the hidden pet window and
 // whose setup hook runs `window::setup`, keeping its result.
@@ -75,18 +65,7 @@ class PlacementTest : public ::testing::Test {
         backend = std::make_shared<FakeBackend>();
         backend->set_monitors(std::move(monitors));
         backend->set_data_home(m_home / "share");
-        deskhost::Context context;
-        context.config.product_name = "Tovikin";
-        context.config.identifier = identifier;
-        if (with_pet) {
-            deskhost::WindowConfig config;
-            config.label = "pet";
-            config.visible = false;
-            config.width = 400;
-            config.height = 340;
-            context.config.windows.push_back(config);
-        }
-        context.assets = std::make_shared<NoAssets>();
+        auto context = test_support::fake_app_context(identifier, with_pet);
         std::expected<void, std::string> result = std::unexpected(std::string("setup never ran"));
         auto built = deskhost::Builder{}
                          .setup([&](const deskhost::App &app) -> std::expected<void, std::string> {
