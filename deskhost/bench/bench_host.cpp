@@ -5,11 +5,9 @@
 
 #include "deskhost/app.hpp"
 #include "deskhost/gtk_backend.hpp"
+#include "end_on_signals.hpp"
 #include "support/file_assets.hpp"
 
-#include <glib-unix.h>
-
-#include <csignal>
 #include <iostream>
 
 namespace {
@@ -44,11 +42,6 @@ deskhost::Context bench_context(const std::string &query) {
     return context;
 }
 
-gboolean end_on_signal(gpointer app) {
-    static_cast<deskhost::App *>(app)->exit(0);
-    return G_SOURCE_REMOVE;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -77,7 +70,6 @@ int main(int argc, char **argv) {
         return 1;
     }
     auto app = application->handle();
-    g_unix_signal_add(SIGTERM, end_on_signal, &app);
-    g_unix_signal_add(SIGINT, end_on_signal, &app);
+    deskhost::bench::end_on_signals(app);
     return application->run();
 }

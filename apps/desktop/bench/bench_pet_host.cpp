@@ -7,16 +7,16 @@
 //
 //   tovikin_bench_pet_host idle|typing
 
+#include "end_on_signals.hpp"
 #include "main.hpp"
 #include "settings/preferences_json.hpp"
 #include "support/file_assets.hpp"
 
 #include <deskhost/app.hpp>
 #include <deskhost/gtk_backend.hpp>
-#include <glib-unix.h>
+#include <glib.h>
 
 #include <array>
-#include <csignal>
 #include <filesystem>
 #include <iostream>
 #include <map>
@@ -148,11 +148,6 @@ gboolean strike_key(gpointer data) {
     return G_SOURCE_CONTINUE;
 }
 
-gboolean end_on_signal(gpointer app) {
-    static_cast<deskhost::App *>(app)->exit(0);
-    return G_SOURCE_REMOVE;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -214,7 +209,6 @@ int main(int argc, char **argv) {
         return 1;
     }
     auto app = application->handle();
-    g_unix_signal_add(SIGTERM, end_on_signal, &app);
-    g_unix_signal_add(SIGINT, end_on_signal, &app);
+    deskhost::bench::end_on_signals(app);
     return application->run();
 }
