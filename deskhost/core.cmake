@@ -9,6 +9,7 @@ pkg_check_modules(DESKHOST_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 
 add_library(deskhost STATIC
     src/app/app.cpp
     src/app/app_core.cpp
+    src/app/dropped_exception.cpp
     src/app/window.cpp
     src/bridge/page_request.cpp
     src/bridge/responder.cpp
@@ -57,6 +58,7 @@ target_link_libraries(deskhost_file_assets PUBLIC deskhost_context)
 
 add_library(deskhost_test_support STATIC
     tests/support/host_harness.cpp
+    tests/support/loopback_server.cpp
     tests/support/x_screen.cpp
 )
 target_include_directories(deskhost_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -75,10 +77,31 @@ foreach(group
         DraggingThePageMovesTheWindowAndReportsTheMoves
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
+        StartsOnX11InAWaylandSession
         AFailingSetupHookEndsTheLoopWithStatus101)
     add_test(NAME deskhost_gtk_host.${group}
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>
                 --gtest_filter=GtkHost.${group})
+endforeach()
+
+# A separate program to drag links from onto the host's windows.
+add_executable(deskhost_drag_source tests/tools/drag_source.cpp)
+target_link_libraries(deskhost_drag_source PRIVATE PkgConfig::DESKHOST_GTK)
+
+add_executable(deskhost_web_view_test tests/web_view_test.cpp)
+target_compile_definitions(deskhost_web_view_test
+    PRIVATE DESKHOST_DRAG_SOURCE="$<TARGET_FILE:deskhost_drag_source>")
+add_dependencies(deskhost_web_view_test deskhost_drag_source)
+target_link_libraries(deskhost_web_view_test
+    PRIVATE deskhost_test_support GTest::gtest_main PkgConfig::DESKHOST_GTK)
+foreach(group
+        APageCannotTakeItsWindowElsewhere
+        ALinkOrFileDroppedOnAWindowNeverReplacesItsPage
+        APageFromElsewhereGetsNoBridgeAndNoCommand
+        AWebProcessThatDiesIsReplacedAndThePageShownAgain)
+    add_test(NAME deskhost_web_view.${group}
+        COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_web_view_test>
+                --gtest_filter=GtkWebView.${group})
 endforeach()
 
 add_executable(deskhost_app_test tests/app_test.cpp)

@@ -193,7 +193,11 @@ TEST_F(RunningApp, PageRequestsAreRoutedThroughTheAccessList) {
          true,
          std::unexpected("plugin:event|emit not allowed on window \"pet\"")},
         {"permissions", "echo", {{"a", 1}}, true, nlohmann::json{{"a", 1}}},
-        {"permissions", "echo", {{"a", 1}}, false, nlohmann::json{{"a", 1}}},
+        {"permissions",
+         "echo",
+         {{"a", 1}},
+         false,
+         std::unexpected("echo not allowed on window \"permissions\"")},
         {"pet", "Echo", {}, true, std::unexpected(std::string{"command Echo not found"})},
         {"pet", "throw", {}, true, std::unexpected(std::string{"command `throw` failed: boom"})},
     };
@@ -226,6 +230,20 @@ TEST(PageRequest, ReadsIdCommandAndArguments) {
          std::unexpected(std::string{"invalid request: missing command name"})},
         {R"(["x"])", std::unexpected(std::string{"invalid request: not a JSON object"})},
         {"{not json", std::unexpected(std::string{"invalid request: not a JSON object"})},
+        // A key named twice anywhere is refused, though the parsed value would keep the last.
+        {R"({"id":6,"command":"set_preferences","args":{"preferences":{"coat":1,"coat":2}}})",
+         std::unexpected(std::string{"invalid args `preferences` for command `set_preferences`: "
+                                     "duplicate field `coat`"})},
+        {R"({"args":{"coat":1,"c\u006fat":2},"command":"x","id":7})",
+         std::unexpected(
+             std::string{"invalid args `coat` for command `x`: duplicate field `coat`"})},
+        {R"({"id":8,"command":"x","args":{"a":[{"b":{"c":1}},{"b":{"d":2,"d":3}}],"e":{"d":4}}})",
+         std::unexpected(std::string{"invalid args `a` for command `x`: duplicate field `d`"})},
+        {R"({"id":9,"command":"x","args":{"a":{"b":1},"c":{"b":2},"b":[{"b":3},{"b":4}]}})", "x"},
+        {R"({"id":10,"id":11,"command":"x"})",
+         std::unexpected(std::string{"invalid request: duplicate field `id`"})},
+        {R"({"id":12,"command":"x","args":{},"args":{}})",
+         std::unexpected(std::string{"invalid request: duplicate field `args`"})},
     };
     for (const auto &test : cases) {
         const auto parsed = bridge::parse_page_request(test.json);
@@ -454,6 +472,7 @@ TEST(AppDesktop, AHandlerThatThrowsLosesOnlyItsEvent) {
                      .build(context({window("pet")}), backend);
     ASSERT_TRUE(built.has_value());
     ASSERT_EQ(built->run(), 0);
+    ::testing::internal::CaptureStderr();
     const auto app = built->handle();
     const auto item = app.menus().create_item("quit", "Quit");
     ASSERT_TRUE(item.has_value());
@@ -476,6 +495,12 @@ TEST(AppDesktop, AHandlerThatThrowsLosesOnlyItsEvent) {
     pet->on_window_event([&](const WindowEvent &) { ++moves; });
     backend->window("pet")->fire_moved({1, 2});
     EXPECT_EQ(moves, 1);
+    // Each loss is told, with where it happened.
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "deskhost: the menu-event handler failed: menu handler failed; dropped\n"
+              "deskhost: the menu-event handler failed: menu handler failed; dropped\n"
+              "deskhost: the global-shortcut handler failed: shortcut handler failed; dropped\n"
+              "deskhost: a window-event handler of window `pet` failed: failed; dropped\n");
 }
 
 TEST(AppDesktop, AShortcutFacilityThatCannotBeInstalledIsReported) {

@@ -1,5 +1,6 @@
 #include "app/app_core.hpp"
 
+#include "app/dropped_exception.hpp"
 #include "bridge/page_request.hpp"
 
 #include <exception>
@@ -16,10 +17,12 @@ void report_setup_failure(std::string_view text) {
 // Runs one of the program's handlers for a desktop event. The native loop that reports the event
 // cannot take an exception, so a failing handler loses that event only and the application goes
 // on (what the handler held locked stays marked as failed by its own guards).
-template <class Handler, class... Args> void contained(const Handler &handler, Args &&...args) {
+template <class Handler, class... Args>
+void contained(std::string_view where, const Handler &handler, Args &&...args) {
     try {
         handler(std::forward<Args>(args)...);
     } catch (...) {
+        report_dropped_exception(where);
     }
 }
 
@@ -36,7 +39,7 @@ void AppCore::attach_desktop(MenuHandler menu_handler) {
         [weak_core = weak_from_this(), handler = std::move(menu_handler)](const MenuEvent &event) {
             auto core = weak_core.lock();
             if (core && handler) {
-                contained(handler, App{core}, event);
+                contained("the menu-event handler", handler, App{core}, event);
             }
         });
     m_tray = m_backend->create_tray();
@@ -51,7 +54,7 @@ AppCore::install_shortcuts(std::function<void(const App &, const ShortcutEvent &
             [weak_core = weak_from_this(),
              handler = std::move(handler)](const ShortcutEvent &event) {
                 if (auto core = weak_core.lock()) {
-                    contained(handler, App{core}, event);
+                    contained("the global-shortcut handler", handler, App{core}, event);
                 }
             });
     });
@@ -159,8 +162,9 @@ void AppCore::on_window_event(const std::shared_ptr<WindowEntry> &entry, const W
         std::scoped_lock guard{entry->lock};
         handlers = entry->handlers;
     }
+    const auto where = "a window-event handler of window `" + entry->label + "`";
     for (const auto &handler : handlers) {
-        contained(handler, event);
+        contained(where, handler, event);
     }
 }
 
@@ -172,6 +176,12 @@ void AppCore::on_page_message(const std::shared_ptr<WindowEntry> &entry, PageMes
     }
     Request request{std::move(parsed->command), std::move(parsed->args), Window{entry},
                     Responder{std::move(message.reply)}};
+    // Only the embedded pages speak to the host: a page from anywhere else gets no command at
+    // all, the program's own included.
+    if (!message.local_page) {
+        request.responder.reject(bridge::not_allowed_error(request.command, entry->label));
+        return;
+    }
     if (request.command.starts_with(bridge::host_operation_prefix)) {
         if (!m_context.access.allows(request.command, entry->label, message.local_page)) {
             request.responder.reject(bridge::not_allowed_error(request.command, entry->label));

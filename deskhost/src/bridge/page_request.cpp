@@ -2,12 +2,83 @@
 
 #include "deskhost/bridge.hpp"
 
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
 namespace deskhost::bridge {
+namespace {
+
+using Json = nlohmann::json;
+
+// The first key that an object of a request names twice, found while the request is parsed (the
+// parsed value keeps only the last of the two, so the repeat is seen only then).
+class RepeatedKeys {
+  public:
+    struct Repeat {
+        std::string key;
+        // The argument (a key of `args`) that holds the repeat; empty when the repeat is outside
+        // the arguments.
+        std::string argument;
+    };
+
+    [[nodiscard]] Json::parser_callback_t watch() {
+        return [this](int, Json::parse_event_t event, Json &parsed) {
+            switch (event) {
+            case Json::parse_event_t::object_start:
+            case Json::parse_event_t::array_start:
+                m_open.emplace_back();
+                break;
+            case Json::parse_event_t::object_end:
+            case Json::parse_event_t::array_end:
+                m_open.pop_back();
+                break;
+            case Json::parse_event_t::key:
+                seen(parsed.get<std::string>());
+                break;
+            default:
+                break;
+            }
+            return true;
+        };
+    }
+
+    [[nodiscard]] const std::optional<Repeat> &first() const { return m_first; }
+
+  private:
+    struct Open {
+        std::set<std::string, std::less<>> keys;
+        std::string last_key;
+    };
+
+    void seen(std::string key) {
+        auto &object = m_open.back();
+        if (!object.keys.insert(key).second && !m_first) {
+            // m_open[0] is the request, m_open[1] the value of its last key.
+            const bool in_args = m_open.size() >= 2 && m_open[0].last_key == "args";
+            m_first = Repeat{key, !in_args             ? std::string{}
+                                  : m_open.size() == 2 ? key
+                                                       : m_open[1].last_key};
+        }
+        object.last_key = std::move(key);
+    }
+
+    std::vector<Open> m_open;
+    std::optional<Repeat> m_first;
+};
+
+} // namespace
 
 std::expected<PageRequest, std::string> parse_page_request(std::string_view json) {
-    const auto message = nlohmann::json::parse(json, nullptr, false);
+    RepeatedKeys repeated;
+    const auto message = Json::parse(json, repeated.watch(), false);
     if (!message.is_object()) {
         return std::unexpected(std::string{"invalid request: not a JSON object"});
+    }
+    const auto &repeat = repeated.first();
+    if (repeat && repeat->argument.empty()) {
+        return std::unexpected("invalid request: duplicate field `" + repeat->key + "`");
     }
     const auto id = message.find("id");
     const auto command = message.find("command");
@@ -17,8 +88,11 @@ std::expected<PageRequest, std::string> parse_page_request(std::string_view json
     if (command == message.end() || !command->is_string()) {
         return std::unexpected(std::string{"invalid request: missing command name"});
     }
-    PageRequest request{id->get<std::uint64_t>(), command->get<std::string>(),
-                        nlohmann::json::object()};
+    PageRequest request{id->get<std::uint64_t>(), command->get<std::string>(), Json::object()};
+    if (repeat) {
+        return std::unexpected(argument_error(request.command, repeat->argument,
+                                              "duplicate field `" + repeat->key + "`"));
+    }
     if (const auto args = message.find("args"); args != message.end() && !args->is_null()) {
         if (!args->is_object()) {
             return std::unexpected("invalid args for command `" + request.command +
