@@ -9,7 +9,7 @@ pkg_check_modules(DESKHOST_GTK REQUIRED IMPORTED_TARGET gtk+-3.0 webkit2gtk-4.1 
 add_library(deskhost STATIC
     src/app/app.cpp
     src/app/app_core.cpp
-    src/app/dropped_exception.cpp
+    src/app/boundary.cpp
     src/app/window.cpp
     src/bridge/page_request.cpp
     src/bridge/responder.cpp
@@ -37,6 +37,7 @@ add_library(deskhost_gtk STATIC
     src/gtk/gtk_main_thread.cpp
     src/gtk/gtk_scheme.cpp
     src/gtk/gtk_web_window.cpp
+    src/gtk/x11_pointer.cpp
     ${DESKHOST_STARTUP_SOURCE}
 )
 target_include_directories(deskhost_gtk PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
@@ -44,6 +45,7 @@ target_link_libraries(deskhost_gtk PUBLIC deskhost PRIVATE PkgConfig::DESKHOST_G
 
 add_library(deskhost_testing STATIC
     src/testing/fake_backend.cpp
+    src/testing/fake_main_thread.cpp
     src/testing/fake_window.cpp
     src/testing/fake_work_queue.cpp
 )
@@ -87,6 +89,10 @@ deskhost_display_tests(deskhost_gtk_host GtkHost
         DraggingThePageMovesTheWindowAndReportsTheMoves
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
+        AMenuAskedForWithoutAPressPopsUpAtThePointer
+        AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost
+        PageRepliesAreLetGoOfOnTheMainThreadOnly
+        ThePointerIsReadOffTheMainThreadWithoutWaitingForIt
         StartsOnX11InAWaylandSession
         AFailingSetupHookEndsTheLoopWithStatus101)
 

@@ -27,6 +27,7 @@ target_link_libraries(deskhost_gtk PRIVATE PkgConfig::DESKHOST_DESKTOP)
 add_library(deskhost_desktop_test_support STATIC
     tests/tools/gtk_test_main.cpp
     tests/tools/fake_status_notifier_watcher.cpp
+    tests/tools/png_image.cpp
 )
 target_include_directories(deskhost_desktop_test_support PUBLIC tests/tools src)
 target_link_libraries(deskhost_desktop_test_support
@@ -35,7 +36,7 @@ target_link_libraries(deskhost_desktop_test_support
 add_executable(deskhost_grab_key tests/tools/grab_key.cpp)
 target_link_libraries(deskhost_grab_key PRIVATE PkgConfig::DESKHOST_DESKTOP)
 
-foreach(suite menu tray shortcut)
+foreach(suite menu tray tray_bus shortcut)
     add_executable(deskhost_${suite}_test tests/${suite}_test.cpp)
     target_link_libraries(deskhost_${suite}_test PRIVATE deskhost_desktop_test_support)
 endforeach()
@@ -45,7 +46,7 @@ add_dependencies(deskhost_shortcut_test deskhost_grab_key)
 
 # One test per suite; the fakes' suites need no display but share the executables.
 foreach(entry menu:GtkMenusTest menu:FakeMenus tray:GtkTrayTest tray:FakeTray
-        shortcut:X11ShortcutsTest shortcut:FakeShortcuts)
+        tray_bus:GtkTrayBusTest shortcut:X11ShortcutsTest shortcut:FakeShortcuts)
     string(REPLACE ":" ";" entry ${entry})
     list(GET entry 0 suite_file)
     list(GET entry 1 suite)
@@ -53,3 +54,27 @@ foreach(entry menu:GtkMenusTest menu:FakeMenus tray:GtkTrayTest tray:FakeTray
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_${suite_file}_test>
                 --gtest_filter=${suite}.*)
 endforeach()
+
+# The menus again under the address sanitizer, which sees a menu item used after it was freed.
+set(DESKHOST_MENU_SANITIZED_SOURCES
+    src/app/boundary.cpp
+    src/gtk/gtk_main_thread.cpp
+    src/gtk/gtk_menu.cpp
+    src/testing/fake_main_thread.cpp
+    src/testing/fake_menu.cpp
+    tests/tools/gtk_test_main.cpp
+    tests/menu_test.cpp)
+set(DESKHOST_ADDRESS_SANITIZER -fsanitize=address,undefined -fno-sanitize-recover=all
+                               -fno-omit-frame-pointer)
+add_executable(deskhost_menu_test_address ${DESKHOST_MENU_SANITIZED_SOURCES})
+target_include_directories(deskhost_menu_test_address PRIVATE include src tests/tools)
+target_compile_options(deskhost_menu_test_address PRIVATE ${DESKHOST_ADDRESS_SANITIZER})
+target_link_options(deskhost_menu_test_address PRIVATE ${DESKHOST_ADDRESS_SANITIZER})
+target_link_libraries(deskhost_menu_test_address
+    PRIVATE GTest::gtest PkgConfig::DESKHOST_DESKTOP Threads::Threads)
+add_test(NAME deskhost.address-sanitizer.GtkMenusTest
+    COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_menu_test_address>
+            --gtest_filter=GtkMenusTest.*)
+# GTK keeps memory to the end of the process by design; only misuse counts here.
+set_tests_properties(deskhost.address-sanitizer.GtkMenusTest
+    PROPERTIES ENVIRONMENT "ASAN_OPTIONS=detect_leaks=0")

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace deskhost {
 namespace {
@@ -303,6 +305,7 @@ TEST_F(RunningApp, WindowsAreFoundByLabelUntilTheyClose) {
     settings->on_window_event([&](const WindowEvent &event) { events.push_back(event); });
     backend->window("settings")->fire_moved({-40, 120});
     ASSERT_TRUE(settings->close().has_value());
+    backend->run_posted();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(std::get<WindowMoved>(events[0]).position, (PhysicalPosition{-40, 120}));
     EXPECT_TRUE(std::holds_alternative<WindowDestroyed>(events[1]));
@@ -328,7 +331,7 @@ class CloseBeforeCallerResumes final : public Backend {
     }
     int run(std::function<void()> on_ready) override { return fake->run(std::move(on_ready)); }
     void exit(int status) override { fake->exit(status); }
-    void post(std::function<void()> work) override { fake->post(std::move(work)); }
+    bool post(std::function<void()> work) override { return fake->post(std::move(work)); }
     bool post_and_wait(std::function<void()> work) override {
         m_built.reset();
         work();
@@ -410,16 +413,122 @@ TEST_F(RunningApp, WindowOperationsReachThePlatformAndReportItsFailures) {
     EXPECT_EQ(app().app_local_data_dir().value(), "/tmp/deskhost-home/com.example.test");
 }
 
-TEST_F(RunningApp, PostedWorkWaitsForTheMainThreadAndExitIsRecorded) {
-    int ran = 0;
-    app().post([&] { ++ran; });
-    EXPECT_EQ(ran, 0);
-    EXPECT_TRUE(app().post_and_wait([&] { ran += 10; }));
-    EXPECT_EQ(ran, 10);
+TEST_F(RunningApp, WorkRunsOnAMainThreadOfItsOwnAndExitEndsTheLoop) {
+    std::vector<std::string> order;
+    std::thread::id posted_on;
+    bool nested_inline = false;
+    app().post([&] {
+        posted_on = std::this_thread::get_id();
+        order.emplace_back("posted");
+    });
+    EXPECT_TRUE(app().post_and_wait([&] {
+        // Waiting on the main thread runs at once instead of waiting for itself.
+        nested_inline = app().post_and_wait([&] { order.emplace_back("nested"); });
+        order.emplace_back("waited");
+    }));
     EXPECT_EQ(backend->run_posted(), 1u);
-    EXPECT_EQ(ran, 11);
-    app().exit(0);
-    EXPECT_EQ(backend->exit_status(), 0);
+    EXPECT_NE(posted_on, std::this_thread::get_id());
+    EXPECT_TRUE(nested_inline);
+    EXPECT_EQ(order, (std::vector<std::string>{"posted", "nested", "waited"}));
+
+    bool destroyed = false;
+    app().get_window("pet")->on_window_event([&](const WindowEvent &event) {
+        destroyed = std::holds_alternative<WindowDestroyed>(event);
+    });
+    const auto pet = *app().get_window("pet");
+    app().exit(3);
+    app().exit(4);
+    EXPECT_EQ(backend->exit_status(), 3);
+    backend->run_posted();
+    EXPECT_TRUE(destroyed);
+    EXPECT_FALSE(app().post_and_wait([&] { order.emplace_back("too late"); }));
+    EXPECT_EQ(pet.post_show().error(), "the window `pet` is closed");
+    EXPECT_EQ(order.size(), 3u);
+}
+
+TEST_F(RunningApp, ClosingTakesEffectInALaterTurnAndFocusingAHiddenWindowShowsIt) {
+    const auto pet = *app().get_window("pet");
+    ASSERT_TRUE(pet.set_focus().has_value());
+    EXPECT_TRUE(backend->window("pet")->visible());
+
+    bool listed_after_close = false;
+    ASSERT_TRUE(app().post_and_wait([&] {
+        ASSERT_TRUE(pet.close().has_value());
+        listed_after_close = app().get_window("pet").has_value();
+    }));
+    EXPECT_TRUE(listed_after_close);
+    backend->run_posted();
+    EXPECT_FALSE(app().get_window("pet").has_value());
+    EXPECT_TRUE(backend->window("pet")->closed());
+}
+
+TEST_F(RunningApp, PostedWindowOperationsNeverWaitAndFailAtOnceOnlyForAGoneWindow) {
+    const auto pet = *app().get_window("pet");
+    const auto fake = backend->window("pet");
+    // The main thread waits for a lock this thread holds meanwhile: a waiting operation would
+    // never return, a posted one does.
+    std::mutex record;
+    {
+        std::scoped_lock guard{record};
+        app().post([&] { std::scoped_lock main_guard{record}; });
+        EXPECT_TRUE(pet.post_set_size({480.0, 408.0}).has_value());
+        EXPECT_TRUE(pet.post_show().has_value());
+        EXPECT_TRUE(pet.post_set_focus().has_value());
+    }
+    backend->run_posted();
+    EXPECT_EQ(fake->size(), (LogicalSize{480.0, 408.0}));
+    EXPECT_TRUE(fake->visible());
+    EXPECT_EQ(fake->focus_count(), 1);
+
+    // The operation's own failure comes later and is dropped; a size is checked at once.
+    fake->fail(testing::FakeWindowOperation::set_size, "no size");
+    EXPECT_TRUE(pet.post_set_size({10.0, 10.0}).has_value());
+    EXPECT_EQ(pet.post_set_size({0.0, 10.0}).error(), "a window size must be positive");
+    backend->run_posted();
+    EXPECT_EQ(fake->size(), (LogicalSize{480.0, 408.0}));
+
+    EXPECT_TRUE(pet.post_close().has_value());
+    backend->run_posted();
+    EXPECT_TRUE(fake->closed());
+    for (const auto &posted : {pet.post_show(), pet.post_set_focus(), pet.post_close(),
+                               pet.post_set_size({10.0, 10.0})}) {
+        EXPECT_EQ(posted.error(), "the window `pet` is closed");
+    }
+}
+
+TEST_F(RunningApp, AMoveIsReportedOnlyWhenThePositionChangedAndShowingIsNone) {
+    const auto pet = *app().get_window("pet");
+    std::vector<PhysicalPosition> moves;
+    pet.on_window_event([&](const WindowEvent &event) {
+        if (const auto *moved = std::get_if<WindowMoved>(&event)) {
+            moves.push_back(moved->position);
+        }
+    });
+    ASSERT_TRUE(pet.set_position({10, 20}).has_value());
+    ASSERT_TRUE(pet.show().has_value());
+    const auto fake = backend->window("pet");
+    for (const PhysicalPosition position : {PhysicalPosition{10, 20}, PhysicalPosition{30, 40},
+                                            PhysicalPosition{30, 40}, PhysicalPosition{10, 20}}) {
+        fake->fire_moved(position);
+    }
+    EXPECT_EQ(moves, (std::vector<PhysicalPosition>{{30, 40}, {10, 20}}));
+}
+
+TEST(FakeThreads, ALockHeldWhileWaitingForTheMainThreadFailsTheTestInsteadOfHanging) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto wait_under_lock = [] {
+        auto backend = std::make_shared<FakeBackend>();
+        backend->set_wait_limit(std::chrono::milliseconds{100});
+        auto built = Builder{}.build(context({window("pet", false)}), backend);
+        ASSERT_TRUE(built.has_value());
+        ASSERT_EQ(built->run(), 0);
+        const auto pet = *built->handle().get_window("pet");
+        std::mutex record;
+        std::scoped_lock guard{record};
+        built->handle().post([&] { std::scoped_lock main_guard{record}; });
+        static_cast<void>(pet.show());
+    };
+    EXPECT_DEATH(wait_under_lock(), "does it wait for a lock held while waiting for it");
 }
 
 TEST(AppDesktop, MenuClicksAndShortcutPressesReachTheirHandlersWithTheApplication) {
@@ -472,35 +581,35 @@ TEST(AppDesktop, AHandlerThatThrowsLosesOnlyItsEvent) {
                      .build(context({window("pet")}), backend);
     ASSERT_TRUE(built.has_value());
     ASSERT_EQ(built->run(), 0);
-    ::testing::internal::CaptureStderr();
     const auto app = built->handle();
     const auto item = app.menus().create_item("quit", "Quit");
     ASSERT_TRUE(item.has_value());
     ASSERT_TRUE(app.menus().create_menu({*item}).has_value());
-    EXPECT_TRUE(backend->menus()->click("quit"));
-    EXPECT_TRUE(backend->menus()->click("quit"));
-    EXPECT_EQ(clicks, 2);
-
     ASSERT_TRUE(app.install_shortcuts([](const App &, const ShortcutEvent &) {
                        throw std::runtime_error("shortcut handler failed");
                    })
                     .has_value());
     ASSERT_TRUE(app.shortcuts()->register_shortcut("Alt+P").has_value());
-    EXPECT_TRUE(backend->shortcuts()->press("Alt+P"));
-
     const auto pet = app.get_window("pet");
     ASSERT_TRUE(pet.has_value());
     int moves = 0;
-    pet->on_window_event([](const WindowEvent &) { throw std::runtime_error("failed"); });
+    pet->on_window_event([](const WindowEvent &) { throw 7; });
     pet->on_window_event([&](const WindowEvent &) { ++moves; });
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(backend->menus()->click("quit"));
+    EXPECT_TRUE(backend->menus()->click("quit"));
+    EXPECT_TRUE(backend->shortcuts()->press("Alt+P"));
     backend->window("pet")->fire_moved({1, 2});
-    EXPECT_EQ(moves, 1);
-    // Each loss is told, with where it happened.
+    // Each is dropped with one line that names where.
     EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "deskhost: the menu-event handler failed: menu handler failed; dropped\n"
-              "deskhost: the menu-event handler failed: menu handler failed; dropped\n"
-              "deskhost: the global-shortcut handler failed: shortcut handler failed; dropped\n"
-              "deskhost: a window-event handler of window `pet` failed: failed; dropped\n");
+              "deskhost: dropped an exception of the menu-event handler: menu handler failed\n"
+              "deskhost: dropped an exception of the menu-event handler: menu handler failed\n"
+              "deskhost: dropped an exception of the shortcut handler: shortcut handler failed\n"
+              "deskhost: dropped an exception of a window-event handler of `pet`: an exception "
+              "of unknown type\n");
+    EXPECT_EQ(clicks, 2);
+    EXPECT_EQ(moves, 1);
 }
 
 TEST(AppDesktop, AShortcutFacilityThatCannotBeInstalledIsReported) {

@@ -6,7 +6,9 @@
 #include "support/host_harness.hpp"
 #include "support/x_screen.hpp"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
+#include <webkit2/webkit2.h>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -18,9 +20,16 @@
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <thread>
 #include <vector>
 
 namespace deskhost {
+
+// The thread that runs the host's loop, and page replies let go of on any other.
+std::thread::id main_thread;
+std::atomic<int> replies_released_elsewhere{0};
+
 namespace {
 
 using test_support::eventually;
@@ -37,16 +46,22 @@ std::string visible_window_ids(const std::string &title) {
     return run_command("xdotool search --onlyvisible --name '^" + title + "$' 2>/dev/null");
 }
 
-std::string window_geometry(const std::string &title) {
+// One line of xdotool's report on the visible window with this title: "Position" ("200,150 …")
+// or "Geometry" ("400x340").
+std::string window_report(const std::string &title, const std::string &field) {
     const auto ids = visible_window_ids(title);
     if (ids.empty()) {
         return {};
     }
-    const auto geometry = run_command("xdotool getwindowgeometry " + ids.substr(0, ids.find('\n')));
-    const auto at = geometry.find("Geometry: ");
-    return at == std::string::npos ? std::string{}
-                                   : geometry.substr(at + 10, geometry.find('\n', at) - at - 10);
+    const auto report = run_command("xdotool getwindowgeometry " + ids.substr(0, ids.find('\n')));
+    const auto label = field + ": ";
+    const auto at = report.find(label);
+    return at == std::string::npos
+               ? std::string{}
+               : report.substr(at + label.size(), report.find('\n', at) - at - label.size());
 }
+
+std::string window_geometry(const std::string &title) { return window_report(title, "Geometry"); }
 
 // Pointer input through XTest; xdotool waits for the server to have taken it.
 void xdotool(const std::string &arguments) {
@@ -157,8 +172,7 @@ TEST(GtkHost, PageCommandsGetRepliesAndErrorTexts) {
         EXPECT_EQ(result["inlineScriptRan"], false);
     });
     const auto report = ::testing::internal::GetCapturedStderr();
-    EXPECT_NE(report.find("deskhost: a task of the async runtime failed: the task failed; "
-                          "dropped\n"),
+    EXPECT_NE(report.find("deskhost: dropped an exception of a task: the task failed\n"),
               std::string::npos)
         << report;
     EXPECT_EQ(status, 0);
@@ -214,7 +228,8 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
         ASSERT_TRUE(reports.wait_for("pet", "ready"));
         ASSERT_TRUE(pet->set_position({200, 150}).has_value());
         ASSERT_TRUE(pet->show().has_value());
-        ASSERT_TRUE(eventually([&] { return moves.saw({200, 150}); }));
+        ASSERT_TRUE(eventually(
+            [] { return window_report("deskhost test pet", "Position").starts_with("200,150 "); }));
 
         // Press on the page, wait for the page to have asked for the drag, move, release.
         xdotool("mousemove 400 320 mousedown 1");
@@ -230,6 +245,8 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
         EXPECT_EQ(reports.of("pet", "drag").back().payload["error"], nullptr);
         xdotool("mousemove 430 340 mouseup 1");
         EXPECT_TRUE(eventually([&] { return moves.saw({230, 170}); }));
+        // Coming up where it was put is no move of the window.
+        EXPECT_FALSE(moves.saw({200, 150}));
     });
     EXPECT_EQ(status, 0);
 }
@@ -270,6 +287,11 @@ TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {
             EXPECT_TRUE(eventually([] { return visible_window_ids("Renamed window").empty(); }));
             ASSERT_TRUE(main->set_focus().has_value());
             EXPECT_TRUE(main->is_visible().value_or(false));
+            // The same, queued for the main thread without waiting.
+            ASSERT_TRUE(main->hide().has_value());
+            ASSERT_TRUE(main->post_show().has_value());
+            ASSERT_TRUE(main->post_set_size({400.0, 340.0}).has_value());
+            EXPECT_TRUE(eventually([] { return window_geometry("Renamed window") == "400x340"; }));
 
             ASSERT_TRUE(main->close().has_value());
             EXPECT_TRUE(eventually([&] { return !app.get_window("main").has_value(); }));
@@ -287,11 +309,48 @@ TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {
     EXPECT_EQ(status, 0);
 }
 
+// Records menu clicks as the application's menu-event handler sees them.
+class ClickLog {
+  public:
+    [[nodiscard]] MenuHandler handler() {
+        return [this](const App &, const MenuEvent &event) {
+            std::scoped_lock guard{m_lock};
+            m_clicks.push_back(event.id);
+        };
+    }
+    // Clicks where the second item of a menu opened at (300, 250) lies, until a click arrives.
+    [[nodiscard]] bool click_second_item() {
+        return eventually([&] {
+            xdotool("mousemove 330 285 click 1");
+            std::scoped_lock guard{m_lock};
+            return !m_clicks.empty();
+        });
+    }
+    [[nodiscard]] std::vector<std::string> clicks() const {
+        std::scoped_lock guard{m_lock};
+        return m_clicks;
+    }
+
+  private:
+    mutable std::mutex m_lock;
+    std::vector<std::string> m_clicks;
+};
+
+// Shows the ready pet window at (100, 100) and waits until it is on screen.
+void show_pet(const App &app, PageReports &reports) {
+    const auto pet = app.get_window("pet");
+    ASSERT_TRUE(pet.has_value());
+    ASSERT_TRUE(reports.wait_for("pet", "ready"));
+    ASSERT_TRUE(pet->set_position({100, 100}).has_value());
+    ASSERT_TRUE(pet->show().has_value());
+    ASSERT_TRUE(eventually([] { return !visible_window_ids("deskhost test pet").empty(); }));
+}
+
 TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
     PageReports reports;
+    ClickLog clicks;
     std::mutex lock;
     std::shared_ptr<Menu> menu;
-    std::vector<std::string> clicks;
     HostHooks hooks{
         .commands =
             [&](const App &, Request &request) {
@@ -304,11 +363,7 @@ TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
                                                 : std::unexpected(shown.error()));
                 return true;
             },
-        .on_menu_event =
-            [&](const App &, const MenuEvent &event) {
-                std::scoped_lock guard{lock};
-                clicks.push_back(event.id);
-            },
+        .on_menu_event = clicks.handler(),
     };
     const int status = run_host(
         test_context({pet_window("menu")}), reports,
@@ -322,24 +377,14 @@ TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
                 std::scoped_lock guard{lock};
                 menu = *made;
             }
-            const auto pet = app.get_window("pet");
-            ASSERT_TRUE(reports.wait_for("pet", "ready"));
-            ASSERT_TRUE(pet->set_position({100, 100}).has_value());
-            ASSERT_TRUE(pet->show().has_value());
-            ASSERT_TRUE(
-                eventually([] { return !visible_window_ids("deskhost test pet").empty(); }));
+            ASSERT_NO_FATAL_FAILURE(show_pet(app, reports));
 
             xdotool("mousemove 300 250 click 3");
             ASSERT_TRUE(reports.wait_for("pet", "menu"));
             EXPECT_EQ(reports.of("pet", "menu").front().payload["error"], nullptr);
             // The menu's top-left corner is at the pointer; its second item lies one item lower.
-            EXPECT_TRUE(eventually([&] {
-                xdotool("mousemove 330 285 click 1");
-                std::scoped_lock guard{lock};
-                return !clicks.empty();
-            }));
-            std::scoped_lock guard{lock};
-            EXPECT_EQ(clicks, std::vector<std::string>{"second"});
+            EXPECT_TRUE(clicks.click_second_item());
+            EXPECT_EQ(clicks.clicks(), std::vector<std::string>{"second"});
             EXPECT_TRUE((*second)->is_checked().value_or(false));
         },
         hooks);
@@ -392,6 +437,101 @@ TEST(GtkHost, StartsOnX11InAWaylandSession) {
     EXPECT_EQ(status, 0);
 }
 
+TEST(GtkHost, AMenuAskedForWithoutAPressPopsUpAtThePointer) {
+    PageReports reports;
+    ClickLog clicks;
+    HostHooks hooks{.commands = {}, .on_menu_event = clicks.handler()};
+    const int status = run_host(
+        test_context({pet_window("blank")}), reports,
+        [&](const App &app) {
+            auto first = app.menus().create_item("first", "First item");
+            auto second = app.menus().create_item("second", "Second item");
+            ASSERT_TRUE(first && second);
+            const auto menu = app.menus().create_menu({*first, *second});
+            ASSERT_TRUE(menu.has_value());
+            ASSERT_NO_FATAL_FAILURE(show_pet(app, reports));
+
+            // As from the keyboard's menu key: the pointer rests over the window, nothing pressed.
+            xdotool("mousemove 300 250");
+            const auto shown = (*menu)->popup("pet");
+            ASSERT_TRUE(shown.has_value()) << shown.error();
+            EXPECT_TRUE(clicks.click_second_item());
+            EXPECT_EQ(clicks.clicks(), std::vector<std::string>{"second"});
+        },
+        hooks);
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost) {
+    PageReports reports;
+    auto config = pet_window("blank");
+    config.visible = true;
+    config.x = 100.0;
+    config.y = 100.0;
+    const int status = run_host(test_context({config}), reports, [&](const App &app) {
+        const auto item = app.menus().create_item("quit", "Quit");
+        ASSERT_TRUE(item.has_value());
+        const auto menu = app.menus().create_menu({*item});
+        ASSERT_TRUE(menu.has_value());
+        std::mutex lock;
+        std::optional<std::expected<Window, std::string>> reopened;
+        const auto pet = app.get_window("pet");
+        ASSERT_TRUE(pet.has_value());
+        pet->on_window_event([&](const WindowEvent &event) {
+            if (std::holds_alternative<WindowDestroyed>(event)) {
+                auto again = app.create_window(config);
+                std::scoped_lock guard{lock};
+                reopened = std::move(again);
+            }
+        });
+        ASSERT_TRUE(reports.wait_for("pet", "ready"));
+        ASSERT_TRUE(pet->close().has_value());
+        ASSERT_TRUE(eventually([&] {
+            std::scoped_lock guard{lock};
+            return reopened.has_value();
+        }));
+        {
+            std::scoped_lock guard{lock};
+            ASSERT_TRUE(reopened->has_value()) << reopened->error();
+        }
+        ASSERT_TRUE(eventually([] { return !visible_window_ids("deskhost test pet").empty(); }));
+        xdotool("mousemove 300 250");
+        const auto shown = (*menu)->popup("pet");
+        EXPECT_TRUE(shown.has_value()) << shown.error();
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkHost, ThePointerIsReadOffTheMainThreadWithoutWaitingForIt) {
+    PageReports reports;
+    const int status =
+        run_host(test_context({test_window("main", "blank")}), reports, [&](const App &app) {
+            // The main thread is kept busy until this thread has read the pointer.
+            std::atomic<bool> main_busy = false;
+            std::atomic<bool> read = false;
+            std::atomic<bool> main_done = false;
+            app.post([&] {
+                main_busy = true;
+                static_cast<void>(eventually([&] { return read.load(); }));
+                main_done = true;
+            });
+            ASSERT_TRUE(eventually([&] { return main_busy.load(); }));
+            xdotool("mousemove 310 210");
+            const auto position = app.cursor_position();
+            const bool answered_while_main_busy = !main_done;
+            read = true;
+            EXPECT_TRUE(answered_while_main_busy);
+            EXPECT_EQ(position.value_or(PhysicalPoint{}), (PhysicalPoint{310, 210}));
+
+            // On the main thread the pointer is read as GDK sees it.
+            xdotool("mousemove 120 90");
+            std::expected<PhysicalPoint, std::string> on_main = std::unexpected(std::string{});
+            ASSERT_TRUE(app.post_and_wait([&] { on_main = app.cursor_position(); }));
+            EXPECT_EQ(on_main.value_or(PhysicalPoint{}), (PhysicalPoint{120, 90}));
+        });
+    EXPECT_EQ(status, 0);
+}
+
 TEST(GtkHost, AFailingSetupHookEndsTheLoopWithStatus101) {
     auto context = test_context({pet_window("blank")});
     auto backend = create_gtk_backend(context);
@@ -415,5 +555,50 @@ TEST(GtkHost, AFailingSetupHookEndsTheLoopWithStatus101) {
     EXPECT_TRUE(window_existed);
 }
 
+TEST(GtkHost, PageRepliesAreLetGoOfOnTheMainThreadOnly) {
+    PageReports reports;
+    main_thread = std::this_thread::get_id();
+    replies_released_elsewhere = 0;
+    std::mutex lock;
+    std::optional<Responder> held;
+    HostHooks hooks{.commands =
+                        [&](const App &, Request &request) {
+                            if (request.command != "report") {
+                                return false;
+                            }
+                            std::scoped_lock guard{lock};
+                            held.emplace(std::move(request.responder));
+                            return true;
+                        },
+                    .on_menu_event = {}};
+    const int status = run_host(
+        test_context({test_window("main", "blank")}), reports,
+        [&](const App &) {
+            ASSERT_TRUE(eventually([&] {
+                std::scoped_lock guard{lock};
+                return held.has_value();
+            }));
+        },
+        hooks);
+    EXPECT_EQ(status, 0);
+    // A thread of the program's drops the request it still held after the loop ended.
+    std::thread{[&] {
+        std::scoped_lock guard{lock};
+        held.reset();
+    }}.join();
+    EXPECT_EQ(replies_released_elsewhere, 0);
+}
+
 } // namespace
 } // namespace deskhost
+
+// Counts the page replies let go of on a thread other than the main one; forwards to WebKit.
+extern "C" void webkit_script_message_reply_unref(WebKitScriptMessageReply *reply) {
+    using Unref = void (*)(WebKitScriptMessageReply *);
+    static const auto next =
+        reinterpret_cast<Unref>(dlsym(RTLD_NEXT, "webkit_script_message_reply_unref"));
+    if (std::this_thread::get_id() != deskhost::main_thread) {
+        ++deskhost::replies_released_elsewhere;
+    }
+    next(reply);
+}

@@ -120,7 +120,7 @@ TEST_F(GtkMenusTest, AnItemBelongsToOneMenuOfThisHost) {
     const auto lone = make("quit", "Quit");
     EXPECT_FALSE(menus->create_menu({lone, lone}).has_value());
 
-    testing::FakeMenus fakes({}, {});
+    testing::FakeMenus fakes(std::make_shared<testing::FakeMainThread>(), {}, {});
     EXPECT_FALSE(menus->create_menu({*fakes.create_item("quit", "Quit")}).has_value());
     // The failed attempts left the item free.
     EXPECT_TRUE(menus->create_menu({lone}).has_value());
@@ -165,6 +165,23 @@ TEST_F(GtkMenusTest, AMenuDroppedOnAnotherThreadIsLetGoOfOnTheMainThread) {
     EXPECT_EQ(*finalized_on, std::this_thread::get_id());
 }
 
+TEST_F(GtkMenusTest, AClickOnAnItemDroppedOnAnotherThreadBeforeItIsLetGoOfIsSafe) {
+    auto menu = menus->create_menu({make("quit", "Quit")});
+    ASSERT_TRUE(menu.has_value());
+    GList *children = gtk_container_get_children(GTK_CONTAINER(gtk::native_menu(**menu)));
+    auto *widget = GTK_MENU_ITEM(g_object_ref(g_list_nth_data(children, 0)));
+    g_list_free(children);
+    made.clear();
+    // Both handles go on another thread; their native parts wait for the main thread, where the
+    // item is clicked first.
+    std::async(std::launch::async, [handle = std::move(*menu)]() mutable { handle.reset(); }).get();
+    gtk_menu_item_activate(widget);
+    ASSERT_TRUE(test::run_main_loop_until([&] { return !g_main_context_pending(nullptr); }));
+    g_object_unref(widget);
+    ASSERT_EQ(clicks.size(), 1U);
+    EXPECT_EQ(clicks[0].id, "quit");
+}
+
 } // namespace
 } // namespace deskhost
 
@@ -175,6 +192,7 @@ TEST(FakeMenus, BehavesAsTheNativeMenusDoAndRecordsWhatWasAsked) {
     std::vector<std::pair<std::string, bool>> clicks;
     std::shared_ptr<MenuItem> debug;
     FakeMenus menus(
+        std::make_shared<FakeMainThread>(),
         [&](const MenuEvent &event) {
             clicks.emplace_back(event.id, debug->is_checked().value_or(false));
         },

@@ -137,7 +137,8 @@ namespace {
 
 TEST(FakeShortcuts, RefusesTakenCombinationsAndDeliversOnlyRegisteredOnes) {
     std::vector<ShortcutEvent> events;
-    FakeShortcuts shortcuts([&](const ShortcutEvent &event) { events.push_back(event); });
+    FakeShortcuts shortcuts(std::make_shared<FakeMainThread>(),
+                            [&](const ShortcutEvent &event) { events.push_back(event); });
     shortcuts.hold_elsewhere("Ctrl+Alt+G");
     EXPECT_FALSE(shortcuts.register_shortcut("Ctrl+Alt+G").has_value());
     ASSERT_TRUE(shortcuts.register_shortcut("CommandOrControl+Alt+P").has_value());

@@ -2,6 +2,7 @@
 #include "gtk/gtk_menu.hpp"
 #include "gtk/gtk_tray.hpp"
 #include "main_loop.hpp"
+#include "png_image.hpp"
 #include "testing/fake_menu.hpp"
 #include "testing/fake_tray.hpp"
 
@@ -17,18 +18,6 @@ namespace deskhost {
 namespace {
 
 using test::Variant;
-
-std::vector<std::uint8_t> small_png() {
-    GdkPixbuf *pixbuf = gdk_pixbuf_new(GDK_COLORSPACE_RGB, TRUE, 8, 32, 32);
-    gdk_pixbuf_fill(pixbuf, 0xf2c14eff);
-    gchar *buffer = nullptr;
-    gsize size = 0;
-    EXPECT_TRUE(gdk_pixbuf_save_to_buffer(pixbuf, &buffer, &size, "png", nullptr, nullptr));
-    std::vector<std::uint8_t> bytes(buffer, buffer + size);
-    g_free(buffer);
-    g_object_unref(pixbuf);
-    return bytes;
-}
 
 std::vector<std::uint8_t> file_bytes(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
@@ -129,7 +118,7 @@ class GtkTrayTest : public ::testing::Test {
 };
 
 TEST_F(GtkTrayTest, TheIconAndItsMenuAreSeenByTheStatusArea) {
-    const auto png = small_png();
+    const auto png = test::small_png();
     // Without a status area the icon is merely unseen; it shows up once one appears.
     auto icon = tray->create({"tovikin-tray", png, "Tovikin", shared_menu()});
     ASSERT_TRUE(icon.has_value()) << icon.error();
@@ -162,7 +151,8 @@ TEST_F(GtkTrayTest, AClickInTheMenuOverDBusReachesTheHandlerWithTheMarkFlipped) 
     auto started = test::FakeStatusNotifierWatcher::start();
     ASSERT_TRUE(started.has_value()) << started.error();
     watcher = std::move(*started);
-    ASSERT_TRUE(tray->create({"tovikin-tray", small_png(), "Tovikin", shared_menu()}).has_value());
+    ASSERT_TRUE(
+        tray->create({"tovikin-tray", test::small_png(), "Tovikin", shared_menu()}).has_value());
     const auto properties = item_properties();
     const auto menu_path = text_of(properties.get(), "Menu");
     const auto entries = menu_layout(menu_path);
@@ -182,7 +172,7 @@ TEST_F(GtkTrayTest, AClickInTheMenuOverDBusReachesTheHandlerWithTheMarkFlipped) 
 }
 
 TEST_F(GtkTrayTest, RefusesIconsItCannotShow) {
-    const auto png = small_png();
+    const auto png = test::small_png();
     const auto menu = shared_menu();
     EXPECT_FALSE(tray->create({"", png, "Tovikin", menu}).has_value());
     EXPECT_FALSE(tray->create({"tray", png, "Tovikin", nullptr}).has_value());
@@ -203,10 +193,11 @@ namespace deskhost::testing {
 namespace {
 
 TEST(FakeTray, KeepsIconsByIdentifierAndRefusesWhatTheRealTrayRefuses) {
-    FakeMenus menus({}, {});
+    const auto main = std::make_shared<FakeMainThread>();
+    FakeMenus menus(main, {}, {});
     const auto menu = *menus.create_menu({*menus.create_item("quit", "Quit")});
     const std::vector<std::uint8_t> png{0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0};
-    FakeTray tray;
+    FakeTray tray(main);
     ASSERT_TRUE(tray.create({"tovikin-tray", png, "Tovikin", menu}).has_value());
     EXPECT_FALSE(tray.create({"tovikin-tray", png, "Tovikin", menu}).has_value());
     EXPECT_FALSE(tray.create({"other", {'G', 'I', 'F'}, "Tovikin", menu}).has_value());

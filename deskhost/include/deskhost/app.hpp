@@ -47,7 +47,10 @@ class AppCore;
 inline constexpr int setup_failure_status = 101;
 
 // A handle of the running application; copies share it. Every function may be called from any
-// thread unless it says otherwise.
+// thread unless it says otherwise. Those that are carried out on the main thread (create_window,
+// monitors, post_and_wait, install_shortcuts, and the operations of menus, the tray and
+// shortcuts) make a caller on another thread wait: never call them while holding a lock
+// that code on the main thread may take (window.hpp says more).
 class App {
   public:
     explicit App(std::shared_ptr<detail::AppCore> core);
@@ -67,6 +70,8 @@ class App {
     emit_to(std::string_view label, std::string_view event, const nlohmann::json &payload) const;
 
     [[nodiscard]] std::expected<std::vector<Monitor>, std::string> monitors() const;
+    // The pointer in physical pixels. Never waits for the main thread: other threads may ask as
+    // often as they like.
     [[nodiscard]] std::expected<PhysicalPoint, std::string> cursor_position() const;
     // The application-local data folder, named by the configuration's identifier.
     [[nodiscard]] std::expected<std::filesystem::path, std::string> app_local_data_dir() const;

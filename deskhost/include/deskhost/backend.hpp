@@ -86,8 +86,9 @@ class Backend {
     // Ends the event loop with this status. Any thread.
     virtual void exit(int status) = 0;
 
-    // Any thread.
-    virtual void post(std::function<void()> work) = 0;
+    // Runs work on the main thread later. False when the loop has ended and the work was
+    // dropped. Any thread.
+    virtual bool post(std::function<void()> work) = 0;
     // Any thread; inline on the main thread. False when the work could not run because the loop
     // has ended.
     virtual bool post_and_wait(std::function<void()> work) = 0;

@@ -1,7 +1,19 @@
 #pragma once
 // A window of the application, found by its label. A handle: copies refer to the same window.
-// Every operation may be called from any thread; the host carries it out on the main thread and
-// waits for it (on the main thread it runs at once). Once the window is gone, operations fail.
+// Once the window is gone, operations fail.
+//
+// Threads. Every function may be called from any thread, in one of three ways:
+// - Waiting (show, hide, set_focus, close, set_title, center, set_position, outer_position,
+//   set_size, is_visible, available_monitors): carried out on the main thread, and a caller on
+//   another thread waits for it (on the main thread it runs at once). Never call these
+//   while holding a lock that code on the main thread (a command, menu, shortcut or window-event
+//   handler, posted work) may take: each thread would wait for the other for good.
+// - Posting (post_show, post_set_focus, post_set_size, post_close): queued for the main thread;
+//   the caller never waits. They fail at once when the window is gone or the loop has ended;
+//   a failure of the operation itself, later on the main thread, is dropped. Use these where a
+//   lock is held or a worker thread must not block.
+// - Neither (label, emit, cursor_position, on_window_event): these never wait for the main
+//   thread. Window-event handlers run on the main thread.
 
 #include "deskhost/backend.hpp"
 
@@ -44,6 +56,12 @@ class Window {
     [[nodiscard]] std::expected<bool, std::string> is_visible() const;
     [[nodiscard]] std::expected<std::vector<Monitor>, std::string> available_monitors() const;
     [[nodiscard]] std::expected<PhysicalPoint, std::string> cursor_position() const;
+
+    // Queued for the main thread; see the note on threads above.
+    [[nodiscard]] std::expected<void, std::string> post_show() const;
+    [[nodiscard]] std::expected<void, std::string> post_set_focus() const;
+    [[nodiscard]] std::expected<void, std::string> post_set_size(LogicalSize size) const;
+    [[nodiscard]] std::expected<void, std::string> post_close() const;
 
     // Sends an event to this window's page only. Returns once it is on its way.
     [[nodiscard]] std::expected<void, std::string> emit(std::string_view event,

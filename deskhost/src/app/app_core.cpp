@@ -1,6 +1,6 @@
 #include "app/app_core.hpp"
 
-#include "app/dropped_exception.hpp"
+#include "app/boundary.hpp"
 #include "bridge/page_request.hpp"
 
 #include <exception>
@@ -15,15 +15,12 @@ void report_setup_failure(std::string_view text) {
 }
 
 // Runs one of the program's handlers for a desktop event. The native loop that reports the event
-// cannot take an exception, so a failing handler loses that event only and the application goes
-// on (what the handler held locked stays marked as failed by its own guards).
+// cannot take an exception, so a failing handler loses that event only (reported on standard
+// error) and the application goes on; what it held locked stays marked as failed by its own
+// guards.
 template <class Handler, class... Args>
-void contained(std::string_view where, const Handler &handler, Args &&...args) {
-    try {
-        handler(std::forward<Args>(args)...);
-    } catch (...) {
-        report_dropped_exception(where);
-    }
+void run_handler(std::string_view where, const Handler &handler, Args &&...args) {
+    detail::contained(where, [&] { handler(std::forward<Args>(args)...); });
 }
 
 } // namespace
@@ -39,7 +36,7 @@ void AppCore::attach_desktop(MenuHandler menu_handler) {
         [weak_core = weak_from_this(), handler = std::move(menu_handler)](const MenuEvent &event) {
             auto core = weak_core.lock();
             if (core && handler) {
-                contained("the menu-event handler", handler, App{core}, event);
+                run_handler("the menu-event handler", handler, App{core}, event);
             }
         });
     m_tray = m_backend->create_tray();
@@ -54,7 +51,7 @@ AppCore::install_shortcuts(std::function<void(const App &, const ShortcutEvent &
             [weak_core = weak_from_this(),
              handler = std::move(handler)](const ShortcutEvent &event) {
                 if (auto core = weak_core.lock()) {
-                    contained("the global-shortcut handler", handler, App{core}, event);
+                    run_handler("the shortcut handler", handler, App{core}, event);
                 }
             });
     });
@@ -162,9 +159,9 @@ void AppCore::on_window_event(const std::shared_ptr<WindowEntry> &entry, const W
         std::scoped_lock guard{entry->lock};
         handlers = entry->handlers;
     }
-    const auto where = "a window-event handler of window `" + entry->label + "`";
+    const auto where = "a window-event handler of `" + entry->label + "`";
     for (const auto &handler : handlers) {
-        contained(where, handler, event);
+        run_handler(where, handler, event);
     }
 }
 
@@ -222,8 +219,12 @@ void AppCore::on_page_message(const std::shared_ptr<WindowEntry> &entry, PageMes
             request.responder.reject(command_not_found(request.command));
         }
     } catch (const std::exception &error) {
+        report_dropped("the command handler for `" + request.command + "`",
+                       std::current_exception());
         request.responder.reject("command `" + request.command + "` failed: " + error.what());
     } catch (...) {
+        report_dropped("the command handler for `" + request.command + "`",
+                       std::current_exception());
         request.responder.reject("command `" + request.command + "` failed");
     }
 }

@@ -14,6 +14,27 @@ auto on_live_window(const detail::WindowEntry &entry, Operation operation)
     return operation(*entry.backend);
 }
 
+// Queues `operation` for the main thread; nobody waits for it, so its own failure is dropped.
+template <class Operation>
+std::expected<void, std::string> post_to_live_window(const detail::WindowEntry &entry,
+                                                     Operation operation) {
+    if (entry.gone) {
+        return std::unexpected("the window `" + entry.label + "` is closed");
+    }
+    if (!entry.platform->post(
+            [window = entry.backend, operation] { static_cast<void>(operation(*window)); })) {
+        return std::unexpected(std::string{"the application has ended"});
+    }
+    return {};
+}
+
+std::expected<void, std::string> check_size(LogicalSize size) {
+    if (!(size.width > 0.0) || !(size.height > 0.0)) {
+        return std::unexpected(std::string{"a window size must be positive"});
+    }
+    return {};
+}
+
 } // namespace
 
 Window::Window(std::shared_ptr<detail::WindowEntry> entry) : m_entry(std::move(entry)) {}
@@ -55,8 +76,8 @@ std::expected<PhysicalPosition, std::string> Window::outer_position() const {
 }
 
 std::expected<void, std::string> Window::set_size(LogicalSize size) const {
-    if (!(size.width > 0.0) || !(size.height > 0.0)) {
-        return std::unexpected(std::string{"a window size must be positive"});
+    if (auto checked = check_size(size); !checked) {
+        return checked;
     }
     return on_live_window(*m_entry,
                           [size](WindowBackend &window) { return window.set_size(size); });
@@ -72,6 +93,26 @@ std::expected<std::vector<Monitor>, std::string> Window::available_monitors() co
 
 std::expected<PhysicalPoint, std::string> Window::cursor_position() const {
     return m_entry->platform->cursor_position();
+}
+
+std::expected<void, std::string> Window::post_show() const {
+    return post_to_live_window(*m_entry, [](WindowBackend &window) { return window.show(); });
+}
+
+std::expected<void, std::string> Window::post_set_focus() const {
+    return post_to_live_window(*m_entry, [](WindowBackend &window) { return window.set_focus(); });
+}
+
+std::expected<void, std::string> Window::post_set_size(LogicalSize size) const {
+    if (auto checked = check_size(size); !checked) {
+        return checked;
+    }
+    return post_to_live_window(*m_entry,
+                               [size](WindowBackend &window) { return window.set_size(size); });
+}
+
+std::expected<void, std::string> Window::post_close() const {
+    return post_to_live_window(*m_entry, [](WindowBackend &window) { return window.close(); });
 }
 
 std::expected<void, std::string> Window::emit(std::string_view event,

@@ -1,12 +1,13 @@
 #include "gtk/gtk_backend.hpp"
 
-#include "app/dropped_exception.hpp"
+#include "app/boundary.hpp"
 #include "deskhost/gtk_backend.hpp"
 #include "deskhost/paths.hpp"
 #include "gtk/gtk_main_thread.hpp"
 #include "gtk/gtk_menu.hpp"
 #include "gtk/gtk_scheme.hpp"
 #include "gtk/gtk_tray.hpp"
+#include "gtk/x11_pointer.hpp"
 #include "gtk/x11_shortcuts.hpp"
 
 #include <X11/Xlib.h>
@@ -41,7 +42,8 @@ void GtkBackend::PoolFree::operator()(GThreadPool *pool) const {
     g_thread_pool_free(pool, TRUE, FALSE);
 }
 
-GtkBackend::GtkBackend(Token, std::string scheme) : m_scheme(std::move(scheme)) {}
+GtkBackend::GtkBackend(Token, std::string scheme, std::string display_name)
+    : m_scheme(std::move(scheme)), m_display_name(std::move(display_name)) {}
 
 GtkBackend::~GtkBackend() = default;
 
@@ -64,7 +66,9 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
         return std::unexpected(std::string{"unable to open the display"});
     }
     set_default_window_icon(context.default_icon);
-    auto backend = std::make_shared<GtkBackend>(Token{}, std::move(*scheme));
+    const char *display_name = gdk_display_get_name(gdk_display_get_default());
+    auto backend = std::make_shared<GtkBackend>(Token{}, std::move(*scheme),
+                                                display_name != nullptr ? display_name : "");
     GError *failure = nullptr;
     backend->m_pool.reset(g_thread_pool_new(run_task, nullptr, task_threads, FALSE, &failure));
     if (const ErrorPtr error{failure}) {
@@ -79,17 +83,25 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
 
 std::expected<std::shared_ptr<WindowBackend>, std::string>
 GtkBackend::create_window(const WindowConfig &config, WindowCallbacks callbacks) {
-    std::weak_ptr<GtkBackend> weak_self = weak_from_this();
-    auto window = GtkWebWindow::create(config, std::move(callbacks),
-                                       WebViewSetup{m_web_context.get(), m_scheme},
-                                       [weak_self, label = config.label] {
-                                           if (auto self = weak_self.lock()) {
-                                               self->m_windows.erase(label);
-                                           }
-                                       });
+    // The record goes with its own window only: a window of the same label made meanwhile (by a
+    // handler of the end of this one) keeps its record.
+    auto gone = std::make_shared<std::weak_ptr<GtkWebWindow>>();
+    auto window = GtkWebWindow::create(
+        config, std::move(callbacks), WebViewSetup{m_web_context.get(), m_scheme},
+        [weak_self = weak_from_this(), label = config.label, gone] {
+            auto self = weak_self.lock();
+            if (!self) {
+                return;
+            }
+            const auto found = self->m_windows.find(label);
+            if (found != self->m_windows.end() && found->second == gone->lock()) {
+                self->m_windows.erase(found);
+            }
+        });
     if (!window) {
         return std::unexpected(window.error());
     }
+    *gone = *window;
     m_windows[config.label] = *window;
     return *window;
 }
@@ -130,7 +142,7 @@ void GtkBackend::exit(int status) {
     });
 }
 
-void GtkBackend::post(std::function<void()> work) { gtk::post(std::move(work)); }
+bool GtkBackend::post(std::function<void()> work) { return gtk::post(std::move(work)); }
 
 bool GtkBackend::post_and_wait(std::function<void()> work) {
     bool ran = false;
@@ -145,11 +157,7 @@ void GtkBackend::run_task(gpointer task, gpointer) {
     std::unique_ptr<Task> owned{static_cast<Task *>(task)};
     // A failing task ends alone, as if it had returned: what it held goes with it (a request's
     // responder then rejects its request), and the application goes on.
-    try {
-        (*owned)();
-    } catch (...) {
-        detail::report_dropped_exception("a task of the async runtime");
-    }
+    detail::contained("a task", *owned);
 }
 
 void GtkBackend::spawn(std::function<void()> task) {
@@ -186,6 +194,11 @@ std::expected<std::vector<Monitor>, std::string> GtkBackend::monitors() {
 }
 
 std::expected<PhysicalPoint, std::string> GtkBackend::cursor_position() {
+    // Other threads ask often (input capture samples the pointer) and must neither wait for the
+    // main thread nor touch GDK.
+    if (!on_main_thread()) {
+        return query_pointer(m_display_name);
+    }
     std::expected<PhysicalPoint, std::string> position =
         std::unexpected(std::string{"the application has ended"});
     post_and_wait([&] {

@@ -26,7 +26,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     [[nodiscard]] static std::expected<std::shared_ptr<GtkBackend>, std::string>
     create(const Context &context);
 
-    GtkBackend(Token, std::string scheme);
+    GtkBackend(Token, std::string scheme, std::string display_name);
     GtkBackend(const GtkBackend &) = delete;
     GtkBackend &operator=(const GtkBackend &) = delete;
     ~GtkBackend() override;
@@ -35,10 +35,11 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     create_window(const WindowConfig &config, WindowCallbacks callbacks) override;
     [[nodiscard]] int run(std::function<void()> on_ready) override;
     void exit(int status) override;
-    void post(std::function<void()> work) override;
+    bool post(std::function<void()> work) override;
     bool post_and_wait(std::function<void()> work) override;
     void spawn(std::function<void()> task) override;
     [[nodiscard]] std::expected<std::vector<Monitor>, std::string> monitors() override;
+    // Off the main thread from an X connection of the calling thread's own, without waiting.
     [[nodiscard]] std::expected<PhysicalPoint, std::string> cursor_position() override;
     [[nodiscard]] std::expected<std::filesystem::path, std::string>
     app_local_data_dir(std::string_view identifier) override;
@@ -60,6 +61,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     static void run_task(gpointer task, gpointer);
 
     const std::string m_scheme;
+    // The display GDK opened, for connections of other threads to the same server.
+    const std::string m_display_name;
     ObjectPtr<WebKitWebContext> m_web_context;
     std::unique_ptr<GThreadPool, PoolFree> m_pool;
 

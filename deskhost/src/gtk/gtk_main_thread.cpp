@@ -1,5 +1,7 @@
 #include "gtk_main_thread.hpp"
 
+#include "app/boundary.hpp"
+
 #include <glib.h>
 
 #include <condition_variable>
@@ -32,10 +34,7 @@ struct Posted {
 gboolean run_posted(gpointer data) {
     auto *posted = static_cast<Posted *>(data);
     // An exception must not cross GLib's frames; the failing piece of work is dropped alone.
-    try {
-        posted->work();
-    } catch (...) {
-    }
+    detail::contained("posted main-thread work", posted->work);
     return G_SOURCE_REMOVE;
 }
 
@@ -71,14 +70,15 @@ bool on_main_thread() {
     return main.owner == std::this_thread::get_id();
 }
 
-void post(std::function<void()> work) {
+bool post(std::function<void()> work) {
     if (!is_open()) {
-        return;
+        return false;
     }
     auto posted = std::make_unique<Posted>(Posted{std::move(work)});
     // Default priority runs ahead of GTK's redraw and resize work, so a posted change is seen in
     // the next frame.
     g_idle_add_full(G_PRIORITY_DEFAULT, run_posted, posted.release(), destroy_posted);
+    return true;
 }
 
 void post_and_wait(std::function<void()> work) {

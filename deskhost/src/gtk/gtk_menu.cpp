@@ -20,10 +20,6 @@ namespace {
     return {};
 }
 
-class GtkMenuItemHandle;
-
-void on_activate(GtkMenuItem *widget, gpointer item);
-
 class GtkMenuItemHandle final : public MenuItem {
   public:
     GtkMenuItemHandle(std::string id, MenuItemKind kind,
@@ -42,7 +38,7 @@ class GtkMenuItemHandle final : public MenuItem {
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget), checked ? TRUE : FALSE);
         }
         gtk_widget_show(widget);
-        m_native = std::make_unique<Native>(widget, this);
+        m_native = std::make_unique<Native>(widget, m_id, m_on_event);
     }
 
     [[nodiscard]] const std::string &id() const override { return m_id; }
@@ -80,9 +76,9 @@ class GtkMenuItemHandle final : public MenuItem {
         }
         return wait_on_main_thread([&]() -> std::expected<void, std::string> {
             // GTK sets a mark by activating the item; that is no click of the user's.
-            m_setting_mark = true;
+            m_native->setting_mark = true;
             gtk_check_menu_item_set_active(GTK_CHECK_MENU_ITEM(widget()), checked ? TRUE : FALSE);
-            m_setting_mark = false;
+            m_native->setting_mark = false;
             return {};
         });
     }
@@ -90,34 +86,40 @@ class GtkMenuItemHandle final : public MenuItem {
     // Main thread.
     [[nodiscard]] GtkWidget *widget() const { return m_native->widget.get(); }
 
-    // Main thread: GTK has already flipped a check item's mark when "activate" reaches us.
-    void activated() const {
-        if (!m_setting_mark && *m_on_event) {
-            (*m_on_event)(MenuEvent{m_id});
-        }
-    }
-
   private:
+    // The widget with what a click on it needs. A handle may be dropped on any thread while a
+    // click is on its way on the main thread; all of this stays until it is let go of there.
     struct Native {
-        Native(GtkWidget *floating, GtkMenuItemHandle *item)
-            : widget(sink(floating)),
+        Native(GtkWidget *floating, std::string item_id,
+               std::shared_ptr<const MenuEventHandler> handler)
+            : widget(sink(floating)), id(std::move(item_id)), on_event(std::move(handler)),
               activate(SignalConnection::connect(GTK_MENU_ITEM(widget.get()), "activate",
-                                                 on_activate, item)) {}
+                                                 on_activate, this)) {}
+        Native(const Native &) = delete;
+        Native &operator=(const Native &) = delete;
+
         ObjectPtr<GtkWidget> widget;
+        const std::string id;
+        const std::shared_ptr<const MenuEventHandler> on_event;
+        // GTK sets a mark by activating the item, which is no click of the user's.
+        bool setting_mark = false;
+        // Last, so that it is disconnected first.
         SignalConnection activate;
     };
+
+    // Main thread: GTK has already flipped a check item's mark when "activate" reaches us.
+    static void on_activate(GtkMenuItem * /*widget*/, gpointer data) {
+        const auto &native = *static_cast<const Native *>(data);
+        if (!native.setting_mark && *native.on_event) {
+            (*native.on_event)(MenuEvent{native.id});
+        }
+    }
 
     const std::string m_id;
     const MenuItemKind m_kind;
     const std::shared_ptr<const MenuEventHandler> m_on_event;
     std::unique_ptr<Native> m_native;
-    // Main thread: GTK sets a mark by activating the item, which is no click of the user's.
-    bool m_setting_mark = false;
 };
-
-void on_activate(GtkMenuItem * /*widget*/, gpointer item) {
-    static_cast<const GtkMenuItemHandle *>(item)->activated();
-}
 
 class GtkMenuHandle final : public Menu {
   public:

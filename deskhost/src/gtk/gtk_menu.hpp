@@ -41,25 +41,4 @@ template <typename Work>
     return result;
 }
 
-// Native resources are let go of on the main thread, while a handle may be dropped anywhere: off
-// the main thread they are handed over to it. Once the main thread takes no more work they are
-// left to the end of the process rather than touched from another thread. Any thread.
-template <typename Native> void release_on_main_thread(std::unique_ptr<Native> native) {
-    if (!native || on_main_thread()) {
-        return;
-    }
-    struct Handover {
-        explicit Handover(std::unique_ptr<Native> owned) : native(std::move(owned)) {}
-        Handover(const Handover &) = delete;
-        Handover &operator=(const Handover &) = delete;
-        ~Handover() {
-            if (!on_main_thread()) {
-                static_cast<void>(native.release());
-            }
-        }
-        std::unique_ptr<Native> native;
-    };
-    post([handover = std::make_shared<Handover>(std::move(native))] { handover->native.reset(); });
-}
-
 } // namespace deskhost::gtk

@@ -146,16 +146,11 @@ class GtkTray final : public Tray {
         if (auto readable = check_png(options.png); !readable) {
             return std::unexpected(std::move(readable.error()));
         }
+        connect_session_bus();
         return wait_on_main_thread([&]() -> std::expected<std::shared_ptr<TrayIcon>, std::string> {
             std::scoped_lock guard{m_lock};
             if (m_icons.contains(options.id)) {
                 return std::unexpected("a tray icon \"" + options.id + "\" exists already");
-            }
-            // The indicator connects to the session bus in the background and never registers with
-            // a status area that appears before it is connected; a connection made here first
-            // closes that gap. Without a session bus the icon is merely not seen.
-            if (!m_session_bus) {
-                m_session_bus.reset(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr));
             }
             if (!m_folder) {
                 auto folder = IconFolder::create();
@@ -182,6 +177,24 @@ class GtkTray final : public Tray {
     }
 
   private:
+    // The indicator connects to the session bus in the background and never registers with a
+    // status area that appears before it is connected; a connection made first closes that gap.
+    // It may take a while, so it is made by the caller, holding no lock, rather than by the main
+    // thread. Without a session bus the icon is merely not seen.
+    void connect_session_bus() {
+        {
+            std::scoped_lock guard{m_lock};
+            if (m_session_bus) {
+                return;
+            }
+        }
+        ObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)};
+        std::scoped_lock guard{m_lock};
+        if (!m_session_bus) {
+            m_session_bus = std::move(bus);
+        }
+    }
+
     mutable std::mutex m_lock;
     ObjectPtr<GDBusConnection> m_session_bus;
     // Declared before the icons, so it is removed once they are gone.

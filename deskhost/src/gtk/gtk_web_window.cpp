@@ -14,7 +14,7 @@ std::string json_text(const nlohmann::json &value) {
     return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
-// The page's pending promise for one request. Replies are given on the main thread.
+// The page's pending promise for one request. Answered, and let go of, on the main thread only.
 class PendingReply {
   public:
     PendingReply(WebKitScriptMessageReply *reply, JSCContext *context)
@@ -38,13 +38,23 @@ class PendingReply {
     ObjectPtr<JSCContext> m_context;
 };
 
+// A pending reply shared by whoever may still answer it; the last holder may be on any thread.
+struct HeldReply {
+    explicit HeldReply(std::unique_ptr<PendingReply> held) : reply(std::move(held)) {}
+    HeldReply(const HeldReply &) = delete;
+    HeldReply &operator=(const HeldReply &) = delete;
+    ~HeldReply() { release_on_main_thread(std::move(reply)); }
+    std::unique_ptr<PendingReply> reply;
+};
+
 std::function<void(std::expected<nlohmann::json, std::string>)>
-reply_on_main_thread(std::shared_ptr<PendingReply> pending) {
-    return [pending = std::move(pending)](std::expected<nlohmann::json, std::string> result) {
+reply_on_main_thread(std::unique_ptr<PendingReply> pending) {
+    return [held = std::make_shared<HeldReply>(std::move(pending))](
+               std::expected<nlohmann::json, std::string> result) {
         if (on_main_thread()) {
-            pending->answer(result);
+            held->reply->answer(result);
         } else {
-            post([pending, result = std::move(result)] { pending->answer(result); });
+            post([held, result = std::move(result)] { held->reply->answer(result); });
         }
     };
 }
@@ -82,6 +92,37 @@ void apply_size_limits(GtkWindow *window, const WindowConfig &config, int width,
         gtk_window_set_geometry_hints(window, nullptr, &geometry,
                                       static_cast<GdkWindowHints>(hints));
     }
+}
+
+// A press of the secondary button where the pointer is now over `surface`: GTK opens a menu at
+// the pointer only from a trigger event, and a menu asked for from the keyboard or by a page
+// command has none. The server's current time keeps the menu's pointer grab valid.
+EventPtr press_at_pointer(GdkWindow *surface) {
+    GdkSeat *seat = gdk_display_get_default_seat(gdk_window_get_display(surface));
+    GdkDevice *pointer = seat != nullptr ? gdk_seat_get_pointer(seat) : nullptr;
+    if (pointer == nullptr) {
+        return nullptr;
+    }
+    double x = 0.0;
+    double y = 0.0;
+    GdkModifierType state{};
+    gdk_window_get_device_position_double(surface, pointer, &x, &y, &state);
+    int root_x = 0;
+    int root_y = 0;
+    gdk_window_get_root_coords(surface, static_cast<int>(x), static_cast<int>(y), &root_x, &root_y);
+    EventPtr event{gdk_event_new(GDK_BUTTON_PRESS)};
+    auto &press = event->button;
+    press.window = GDK_WINDOW(g_object_ref(surface));
+    press.send_event = TRUE;
+    press.time = GDK_CURRENT_TIME;
+    press.x = x;
+    press.y = y;
+    press.x_root = root_x;
+    press.y_root = root_y;
+    press.state = state;
+    press.button = GDK_BUTTON_SECONDARY;
+    gdk_event_set_device(event.get(), pointer);
+    return event;
 }
 
 } // namespace
@@ -371,10 +412,15 @@ std::expected<void, std::string> GtkWebWindow::popup_menu(GtkMenu *menu) {
     if (m_destroyed) {
         return std::unexpected("the window `" + m_label + "` is closed");
     }
+    EventPtr trigger;
     if (!m_last_press) {
-        return std::unexpected(std::string{"no button press on the window to open a menu from"});
+        GdkWindow *surface = gtk_widget_get_window(m_view);
+        trigger = surface != nullptr ? press_at_pointer(surface) : nullptr;
+        if (!trigger) {
+            return std::unexpected("the window `" + m_label + "` is not on screen");
+        }
     }
-    gtk_menu_popup_at_pointer(menu, m_last_press.get());
+    gtk_menu_popup_at_pointer(menu, m_last_press ? m_last_press.get() : trigger.get());
     if (!gtk_widget_get_visible(GTK_WIDGET(menu))) {
         return std::unexpected(std::string{"the menu could not be shown"});
     }
@@ -395,7 +441,7 @@ gboolean GtkWebWindow::on_page_message(WebKitUserContentManager *, JSCValue *val
     GCharPtr text{jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr};
     // Asked for each message: the page that sends it is the one the view shows now.
     const char *uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(window->m_view));
-    auto pending = std::make_shared<PendingReply>(reply, jsc_value_get_context(value));
+    auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value));
     window->m_callbacks.on_message(PageMessage{
         .json = text ? std::string{text.get()} : std::string{},
         .local_page = uri != nullptr && is_local_address(window->m_scheme, uri),
@@ -471,8 +517,11 @@ gboolean GtkWebWindow::on_configure(GtkWidget *widget, GdkEventConfigure *, gpoi
     gdk_window_get_frame_extents(native, &frame);
     const int factor = window->scale();
     const PhysicalPosition position{frame.x * factor, frame.y * factor};
-    if (window->m_reported_position != position) {
-        window->m_reported_position = position;
+    // The first placement, when the window is first shown, is where it was put, not a move; after
+    // that only a changed position is (a resize or a restack configures the window too).
+    const bool moved = window->m_reported_position && *window->m_reported_position != position;
+    window->m_reported_position = position;
+    if (moved) {
         window->m_callbacks.on_event(WindowMoved{position});
     }
     return FALSE;

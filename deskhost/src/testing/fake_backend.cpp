@@ -8,6 +8,8 @@ FakeBackend::FakeBackend()
     : m_monitors{Monitor{.name = "fake-0", .position = {0, 0}, .size = {1920, 1080}}},
       m_data_home(std::filesystem::temp_directory_path() / "deskhost-fake-data") {}
 
+FakeBackend::~FakeBackend() { m_main->end(); }
+
 std::expected<std::shared_ptr<WindowBackend>, std::string>
 FakeBackend::create_window(const WindowConfig &config, WindowCallbacks callbacks) {
     std::scoped_lock guard{m_lock};
@@ -15,35 +17,56 @@ FakeBackend::create_window(const WindowConfig &config, WindowCallbacks callbacks
         return std::unexpected(checked.error());
     }
     const auto screen = m_monitors.empty() ? PhysicalSize{} : m_monitors.front().size;
-    auto window = std::make_shared<FakeWindow>(config, std::move(callbacks), screen);
+    auto window = std::make_shared<FakeWindow>(m_main, config, std::move(callbacks), screen);
     m_windows.push_back(window);
     return window;
 }
 
 int FakeBackend::run(std::function<void()> on_ready) {
-    on_ready();
+    m_main->post_and_wait(std::move(on_ready));
+    m_main->wait_idle();
     std::scoped_lock guard{m_lock};
     return m_exit_status.value_or(0);
 }
 
 void FakeBackend::exit(int status) {
-    std::scoped_lock guard{m_lock};
-    m_exit_status = status;
+    {
+        std::scoped_lock guard{m_lock};
+        if (m_exit_status) {
+            return;
+        }
+        m_exit_status = status;
+    }
+    m_main->post([this] { end_loop(); });
 }
 
-void FakeBackend::post(std::function<void()> work) { m_main_thread.post(std::move(work)); }
+void FakeBackend::end_loop() {
+    std::vector<std::shared_ptr<FakeWindow>> windows;
+    {
+        std::scoped_lock guard{m_lock};
+        windows = m_windows;
+    }
+    for (const auto &window : windows) {
+        window->fire_closed();
+    }
+    m_main->end();
+}
+
+bool FakeBackend::post(std::function<void()> work) { return m_main->post(std::move(work)); }
 
 bool FakeBackend::post_and_wait(std::function<void()> work) {
-    work();
-    return true;
+    return m_main->post_and_wait(std::move(work));
 }
 
 void FakeBackend::spawn(std::function<void()> task) { m_tasks.post(std::move(task)); }
 
 std::expected<std::vector<Monitor>, std::string> FakeBackend::monitors() {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(m_failures.check(FakeBackendOperation::monitors),
-                         [&] { return m_monitors; });
+    // The real host asks the display on the main thread.
+    return wait_on(*m_main, [&] {
+        std::scoped_lock guard{m_lock};
+        return unless_failed(m_failures.check(FakeBackendOperation::monitors),
+                             [&] { return m_monitors; });
+    });
 }
 
 std::expected<PhysicalPoint, std::string> FakeBackend::cursor_position() {
@@ -63,7 +86,8 @@ FakeBackend::app_local_data_dir(std::string_view identifier) {
 
 std::shared_ptr<Menus> FakeBackend::create_menus(MenuEventHandler on_event) {
     auto menus = std::make_shared<FakeMenus>(
-        std::move(on_event), [this](std::string_view label) -> std::expected<void, std::string> {
+        m_main, std::move(on_event),
+        [this](std::string_view label) -> std::expected<void, std::string> {
             const auto window = this->window(label);
             if (!window || window->closed()) {
                 return std::unexpected("no window with the label `" + std::string{label} + "`");
@@ -76,7 +100,7 @@ std::shared_ptr<Menus> FakeBackend::create_menus(MenuEventHandler on_event) {
 }
 
 std::shared_ptr<Tray> FakeBackend::create_tray() {
-    auto tray = std::make_shared<FakeTray>();
+    auto tray = std::make_shared<FakeTray>(m_main);
     std::scoped_lock guard{m_lock};
     m_tray = tray;
     return tray;
@@ -88,7 +112,7 @@ FakeBackend::install_shortcuts(ShortcutHandler on_event) {
     if (auto checked = m_failures.check(FakeBackendOperation::install_shortcuts); !checked) {
         return std::unexpected(checked.error());
     }
-    m_shortcuts = std::make_shared<FakeShortcuts>(std::move(on_event));
+    m_shortcuts = std::make_shared<FakeShortcuts>(m_main, std::move(on_event));
     return m_shortcuts;
 }
 
@@ -124,7 +148,10 @@ std::vector<std::string> FakeBackend::created_labels() const {
     return labels;
 }
 
-std::size_t FakeBackend::run_posted() { return m_main_thread.run_all(); }
+std::size_t FakeBackend::run_posted() {
+    m_main->wait_idle();
+    return m_main->take_posted_count();
+}
 
 std::size_t FakeBackend::run_tasks() { return m_tasks.run_all(); }
 
@@ -155,5 +182,9 @@ void FakeBackend::fail(FakeBackendOperation operation, std::string error) {
 }
 
 void FakeBackend::clear_failures() { m_failures.clear(); }
+
+void FakeBackend::set_wait_limit(std::chrono::milliseconds limit) { m_main->set_wait_limit(limit); }
+
+bool FakeBackend::on_main_thread() const { return m_main->on_main_thread(); }
 
 } // namespace deskhost::testing

@@ -14,34 +14,42 @@ FakeMenuItem::FakeMenuItem(FakeMenus &owner, std::string id, std::string text, M
     : m_owner(owner), m_id(std::move(id)), m_kind(kind), m_text(std::move(text)),
       m_checked(checked) {}
 
-std::expected<std::string, std::string> FakeMenuItem::text() const { return shown_text(); }
+std::expected<std::string, std::string> FakeMenuItem::text() const {
+    return wait_on(*m_owner.m_main,
+                   [&]() -> std::expected<std::string, std::string> { return shown_text(); });
+}
 
 std::expected<void, std::string> FakeMenuItem::set_text(std::string_view text) {
-    if (auto checked = m_owner.m_failures.check(FakeMenuOperation::set_text); !checked) {
-        return std::unexpected(checked.error());
-    }
-    std::scoped_lock guard{m_lock};
-    m_text = text;
-    return {};
+    return wait_on(*m_owner.m_main, [&]() -> std::expected<void, std::string> {
+        if (auto checked = m_owner.m_failures.check(FakeMenuOperation::set_text); !checked) {
+            return checked;
+        }
+        std::scoped_lock guard{m_lock};
+        m_text = text;
+        return {};
+    });
 }
 
 std::expected<bool, std::string> FakeMenuItem::is_checked() const {
     if (m_kind != MenuItemKind::check) {
         return std::unexpected(not_a_check_item);
     }
-    return shown_checked();
+    return wait_on(*m_owner.m_main,
+                   [&]() -> std::expected<bool, std::string> { return shown_checked(); });
 }
 
 std::expected<void, std::string> FakeMenuItem::set_checked(bool checked) {
     if (m_kind != MenuItemKind::check) {
         return std::unexpected(not_a_check_item);
     }
-    if (auto checked = m_owner.m_failures.check(FakeMenuOperation::set_checked); !checked) {
-        return std::unexpected(checked.error());
-    }
-    std::scoped_lock guard{m_lock};
-    m_checked = checked;
-    return {};
+    return wait_on(*m_owner.m_main, [&]() -> std::expected<void, std::string> {
+        if (auto allowed = m_owner.m_failures.check(FakeMenuOperation::set_checked); !allowed) {
+            return allowed;
+        }
+        std::scoped_lock guard{m_lock};
+        m_checked = checked;
+        return {};
+    });
 }
 
 std::string FakeMenuItem::shown_text() const {
@@ -71,8 +79,10 @@ std::expected<void, std::string> FakeMenu::popup(std::string_view window_label) 
     return m_owner.show_popup(window_label);
 }
 
-FakeMenus::FakeMenus(MenuEventHandler on_event, PopupCheck popup_check)
-    : m_on_event(std::move(on_event)), m_popup_check(std::move(popup_check)) {}
+FakeMenus::FakeMenus(std::shared_ptr<FakeMainThread> main, MenuEventHandler on_event,
+                     PopupCheck popup_check)
+    : m_main(std::move(main)), m_on_event(std::move(on_event)),
+      m_popup_check(std::move(popup_check)) {}
 
 std::expected<std::shared_ptr<MenuItem>, std::string> FakeMenus::create_item(std::string id,
                                                                              std::string text) {
@@ -86,20 +96,27 @@ FakeMenus::create_check_item(std::string id, std::string text, bool checked) {
 
 std::expected<std::shared_ptr<MenuItem>, std::string>
 FakeMenus::add_item(std::string id, std::string text, MenuItemKind kind, bool checked) {
-    if (auto checked = m_failures.check(FakeMenuOperation::create_item); !checked) {
-        return std::unexpected(checked.error());
-    }
-    auto item =
-        std::make_shared<FakeMenuItem>(*this, std::move(id), std::move(text), kind, checked);
-    std::scoped_lock guard{m_lock};
-    m_items.push_back(item);
-    return item;
+    return wait_on(*m_main, [&]() -> std::expected<std::shared_ptr<MenuItem>, std::string> {
+        if (auto allowed = m_failures.check(FakeMenuOperation::create_item); !allowed) {
+            return std::unexpected(allowed.error());
+        }
+        auto item =
+            std::make_shared<FakeMenuItem>(*this, std::move(id), std::move(text), kind, checked);
+        std::scoped_lock guard{m_lock};
+        m_items.push_back(item);
+        return item;
+    });
 }
 
 std::expected<std::shared_ptr<Menu>, std::string>
 FakeMenus::create_menu(std::vector<std::shared_ptr<MenuItem>> items) {
-    if (auto checked = m_failures.check(FakeMenuOperation::create_menu); !checked) {
-        return std::unexpected(checked.error());
+    return wait_on(*m_main, [&] { return build_menu(std::move(items)); });
+}
+
+std::expected<std::shared_ptr<Menu>, std::string>
+FakeMenus::build_menu(std::vector<std::shared_ptr<MenuItem>> items) {
+    if (auto allowed = m_failures.check(FakeMenuOperation::create_menu); !allowed) {
+        return std::unexpected(allowed.error());
     }
     std::scoped_lock guard{m_lock};
     std::vector<FakeMenuItem *> members;
@@ -127,14 +144,15 @@ bool FakeMenus::click(std::string_view id) {
     if (!clicked) {
         return false;
     }
-    if (clicked->kind() == MenuItemKind::check) {
-        std::scoped_lock guard{clicked->m_lock};
-        clicked->m_checked = !clicked->m_checked;
-    }
-    if (m_on_event) {
-        m_on_event(MenuEvent{clicked->id()});
-    }
-    return true;
+    return m_main->post_and_wait([&] {
+        if (clicked->kind() == MenuItemKind::check) {
+            std::scoped_lock guard{clicked->m_lock};
+            clicked->m_checked = !clicked->m_checked;
+        }
+        if (m_on_event) {
+            m_on_event(MenuEvent{clicked->id()});
+        }
+    });
 }
 
 std::shared_ptr<FakeMenuItem> FakeMenus::item(std::string_view id) const {
@@ -160,17 +178,19 @@ void FakeMenus::fail(FakeMenuOperation operation, std::string error) {
 void FakeMenus::clear_failures() { m_failures.clear(); }
 
 std::expected<void, std::string> FakeMenus::show_popup(std::string_view label) {
-    if (auto checked = m_failures.check(FakeMenuOperation::popup); !checked) {
-        return std::unexpected(checked.error());
-    }
-    if (m_popup_check) {
-        if (auto shown = m_popup_check(label); !shown) {
-            return shown;
+    return wait_on(*m_main, [&]() -> std::expected<void, std::string> {
+        if (auto allowed = m_failures.check(FakeMenuOperation::popup); !allowed) {
+            return allowed;
         }
-    }
-    std::scoped_lock guard{m_lock};
-    m_popups.emplace_back(label);
-    return {};
+        if (m_popup_check) {
+            if (auto shown = m_popup_check(label); !shown) {
+                return shown;
+            }
+        }
+        std::scoped_lock guard{m_lock};
+        m_popups.emplace_back(label);
+        return {};
+    });
 }
 
 } // namespace deskhost::testing

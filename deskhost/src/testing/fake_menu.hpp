@@ -1,9 +1,11 @@
 #pragma once
 // The fake's menus: items and menus kept in memory, with what the program asked recorded and
-// clicks, pop-ups and failures driven by the test. Thread-safe.
+// clicks, pop-ups and failures driven by the test. Every operation of the menu interface is
+// carried out on the fake's main thread and waited for, as on the real host.
 
 #include "deskhost/menu.hpp"
 #include "testing/fake_failure.hpp"
+#include "testing/fake_main_thread.hpp"
 
 #include <map>
 #include <mutex>
@@ -68,7 +70,8 @@ class FakeMenus final : public Menus {
     // windows).
     using PopupCheck = std::function<std::expected<void, std::string>(std::string_view label)>;
 
-    FakeMenus(MenuEventHandler on_event, PopupCheck popup_check);
+    FakeMenus(std::shared_ptr<FakeMainThread> main, MenuEventHandler on_event,
+              PopupCheck popup_check);
 
     [[nodiscard]] std::expected<std::shared_ptr<MenuItem>, std::string>
     create_item(std::string id, std::string text) override;
@@ -77,8 +80,9 @@ class FakeMenus final : public Menus {
     [[nodiscard]] std::expected<std::shared_ptr<Menu>, std::string>
     create_menu(std::vector<std::shared_ptr<MenuItem>> items) override;
 
-    // Clicks the most recent item with this identifier as the user would: a check item's mark
-    // flips first, then the menu-event handler runs. False when there is no such item.
+    // Clicks the most recent item with this identifier as the user would, on the main thread, and
+    // returns once the click was handled: a check item's mark flips first, then the menu-event
+    // handler runs. False when there is no such item or the loop has ended.
     bool click(std::string_view id);
     // The most recent item with this identifier, or null.
     [[nodiscard]] std::shared_ptr<FakeMenuItem> item(std::string_view id) const;
@@ -97,8 +101,11 @@ class FakeMenus final : public Menus {
 
     [[nodiscard]] std::expected<std::shared_ptr<MenuItem>, std::string>
     add_item(std::string id, std::string text, MenuItemKind kind, bool checked);
+    [[nodiscard]] std::expected<std::shared_ptr<Menu>, std::string>
+    build_menu(std::vector<std::shared_ptr<MenuItem>> items);
     [[nodiscard]] std::expected<void, std::string> show_popup(std::string_view label);
 
+    const std::shared_ptr<FakeMainThread> m_main;
     const MenuEventHandler m_on_event;
     const PopupCheck m_popup_check;
     mutable std::mutex m_lock;

@@ -1,9 +1,10 @@
 #pragma once
 // The fake's global shortcuts: registrations kept in memory, combinations that "another program"
-// holds, and presses and releases driven by the test. Thread-safe; the handler runs on the
-// thread that drives the press.
+// holds, and presses and releases driven by the test. Registering, releasing and the handler run
+// on the fake's main thread; callers on other threads wait, as on the real host.
 
 #include "deskhost/shortcuts.hpp"
+#include "testing/fake_main_thread.hpp"
 
 #include <mutex>
 #include <vector>
@@ -12,7 +13,7 @@ namespace deskhost::testing {
 
 class FakeShortcuts final : public GlobalShortcuts {
   public:
-    explicit FakeShortcuts(ShortcutHandler handler);
+    FakeShortcuts(std::shared_ptr<FakeMainThread> main, ShortcutHandler handler);
 
     [[nodiscard]] std::expected<void, std::string>
     register_shortcut(std::string_view accelerator) override;
@@ -25,14 +26,17 @@ class FakeShortcuts final : public GlobalShortcuts {
     // Lets another program hold this combination, so registering it is refused. The text must
     // parse.
     void hold_elsewhere(std::string_view accelerator);
-    // Presses or releases the combination as the user would. False (and no call of the handler)
-    // when it is not registered or the text does not parse.
+    // Presses or releases the combination as the user would; returns once the handler ran on the
+    // main thread. False (and no call of the handler) when it is not registered, the text does not
+    // parse or the loop has ended.
     bool press(std::string_view accelerator);
     bool release(std::string_view accelerator);
 
   private:
     bool deliver(std::string_view accelerator, ShortcutState state);
+    [[nodiscard]] bool holds(const Accelerator &shortcut) const;
 
+    const std::shared_ptr<FakeMainThread> m_main;
     const ShortcutHandler m_handler;
     mutable std::mutex m_lock;
     std::vector<Accelerator> m_registered;

@@ -15,12 +15,14 @@ FakeTrayIcon::FakeTrayIcon(FakeTray &owner, TrayIconOptions options)
     : m_owner(owner), m_options(std::move(options)) {}
 
 std::expected<void, std::string> FakeTrayIcon::set_tooltip(std::string_view text) {
-    if (auto checked = m_owner.m_failures.check(FakeTrayOperation::set_tooltip); !checked) {
-        return std::unexpected(checked.error());
-    }
-    std::scoped_lock guard{m_lock};
-    m_options.tooltip = text;
-    return {};
+    return wait_on(*m_owner.m_main, [&]() -> std::expected<void, std::string> {
+        if (auto allowed = m_owner.m_failures.check(FakeTrayOperation::set_tooltip); !allowed) {
+            return allowed;
+        }
+        std::scoped_lock guard{m_lock};
+        m_options.tooltip = text;
+        return {};
+    });
 }
 
 std::string FakeTrayIcon::tooltip() const {
@@ -28,7 +30,13 @@ std::string FakeTrayIcon::tooltip() const {
     return m_options.tooltip;
 }
 
+FakeTray::FakeTray(std::shared_ptr<FakeMainThread> main) : m_main(std::move(main)) {}
+
 std::expected<std::shared_ptr<TrayIcon>, std::string> FakeTray::create(TrayIconOptions options) {
+    return wait_on(*m_main, [&] { return add(std::move(options)); });
+}
+
+std::expected<std::shared_ptr<TrayIcon>, std::string> FakeTray::add(TrayIconOptions options) {
     if (auto checked = m_failures.check(FakeTrayOperation::create); !checked) {
         return std::unexpected(checked.error());
     }

@@ -1,9 +1,11 @@
 #pragma once
 // The fake's tray: icons kept in memory with their image, tooltip and menu, so a test can check
-// what the program set up and make an operation fail. Thread-safe.
+// what the program set up and make an operation fail. Creating an icon and setting its tooltip are
+// carried out on the fake's main thread and waited for, as on the real host.
 
 #include "deskhost/tray.hpp"
 #include "testing/fake_failure.hpp"
+#include "testing/fake_main_thread.hpp"
 
 #include <map>
 #include <mutex>
@@ -34,6 +36,8 @@ class FakeTrayIcon final : public TrayIcon {
 
 class FakeTray final : public Tray {
   public:
+    explicit FakeTray(std::shared_ptr<FakeMainThread> main);
+
     [[nodiscard]] std::expected<std::shared_ptr<TrayIcon>, std::string>
     create(TrayIconOptions options) override;
     [[nodiscard]] std::shared_ptr<TrayIcon> find(std::string_view id) const override;
@@ -48,6 +52,10 @@ class FakeTray final : public Tray {
   private:
     friend class FakeTrayIcon;
 
+    [[nodiscard]] std::expected<std::shared_ptr<TrayIcon>, std::string>
+    add(TrayIconOptions options);
+
+    const std::shared_ptr<FakeMainThread> m_main;
     mutable std::mutex m_lock;
     std::map<std::string, std::shared_ptr<FakeTrayIcon>, std::less<>> m_icons;
     InjectedFailures<FakeTrayOperation> m_failures;

@@ -20,12 +20,17 @@ void FakeReply::set(std::expected<nlohmann::json, std::string> reply) {
     ++m_replies;
 }
 
-FakeWindow::FakeWindow(WindowConfig config, WindowCallbacks callbacks, PhysicalSize screen)
-    : m_config(std::move(config)), m_callbacks(std::move(callbacks)),
+FakeWindow::FakeWindow(std::shared_ptr<FakeMainThread> main, WindowConfig config,
+                       WindowCallbacks callbacks, PhysicalSize screen)
+    : m_main(std::move(main)), m_config(std::move(config)), m_callbacks(std::move(callbacks)),
       m_screen(screen), m_titles{m_config.title},
-      m_visible(m_config.visible), m_position{static_cast<std::int32_t>(m_config.x.value_or(0.0)),
-                                              static_cast<std::int32_t>(m_config.y.value_or(0.0))},
-      m_size{m_config.width, m_config.height} {}
+      m_position{static_cast<std::int32_t>(m_config.x.value_or(0.0)),
+                 static_cast<std::int32_t>(m_config.y.value_or(0.0))},
+      m_size{m_config.width, m_config.height} {
+    if (m_config.visible) {
+        show_locked();
+    }
+}
 
 std::expected<void, std::string> FakeWindow::check(FakeWindowOperation operation) const {
     if (m_closed) {
@@ -34,41 +39,57 @@ std::expected<void, std::string> FakeWindow::check(FakeWindowOperation operation
     return m_failures.check(operation);
 }
 
+template <class Change>
+auto FakeWindow::on_main_thread(FakeWindowOperation operation, Change change)
+    -> std::expected<decltype(change()), std::string> {
+    return wait_on(*m_main, [&] {
+        std::scoped_lock guard{m_lock};
+        return unless_failed(check(operation), change);
+    });
+}
+
+void FakeWindow::show_locked() {
+    m_visible = true;
+    // Where the window first appears is no move.
+    if (!m_reported_position) {
+        m_reported_position = m_position;
+    }
+}
+
 std::expected<void, std::string> FakeWindow::show() {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::show), [&] { m_visible = true; });
+    return on_main_thread(FakeWindowOperation::show, [&] { show_locked(); });
 }
 
 std::expected<void, std::string> FakeWindow::hide() {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::hide), [&] { m_visible = false; });
+    return on_main_thread(FakeWindowOperation::hide, [&] { m_visible = false; });
 }
 
 std::expected<void, std::string> FakeWindow::set_focus() {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::set_focus), [&] { ++m_focus_count; });
+    return on_main_thread(FakeWindowOperation::set_focus, [&] {
+        ++m_focus_count;
+        show_locked();
+    });
 }
 
 std::expected<void, std::string> FakeWindow::close() {
-    {
-        std::scoped_lock guard{m_lock};
-        if (auto checked = check(FakeWindowOperation::close); !checked) {
-            return checked;
+    return on_main_thread(FakeWindowOperation::close, [&] {
+        if (!m_closing) {
+            m_closing = true;
+            m_main->post([self = weak_from_this()] {
+                if (const auto window = self.lock()) {
+                    window->destroy();
+                }
+            });
         }
-    }
-    fire_closed();
-    return {};
+    });
 }
 
 std::expected<void, std::string> FakeWindow::set_title(std::string_view title) {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::set_title),
-                         [&] { m_titles.emplace_back(title); });
+    return on_main_thread(FakeWindowOperation::set_title, [&] { m_titles.emplace_back(title); });
 }
 
 std::expected<void, std::string> FakeWindow::center() {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::center), [&] {
+    return on_main_thread(FakeWindowOperation::center, [&] {
         ++m_center_count;
         m_position = {
             static_cast<std::int32_t>(std::lround((m_screen.width - m_size.width) / 2.0)),
@@ -77,23 +98,19 @@ std::expected<void, std::string> FakeWindow::center() {
 }
 
 std::expected<void, std::string> FakeWindow::set_position(PhysicalPosition position) {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::set_position), [&] { m_position = position; });
+    return on_main_thread(FakeWindowOperation::set_position, [&] { m_position = position; });
 }
 
 std::expected<void, std::string> FakeWindow::set_size(LogicalSize size) {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::set_size), [&] { m_size = size; });
+    return on_main_thread(FakeWindowOperation::set_size, [&] { m_size = size; });
 }
 
 std::expected<bool, std::string> FakeWindow::is_visible() {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::is_visible), [&] { return m_visible; });
+    return on_main_thread(FakeWindowOperation::is_visible, [&] { return m_visible; });
 }
 
 std::expected<PhysicalPosition, std::string> FakeWindow::outer_position() {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::outer_position), [&] { return m_position; });
+    return on_main_thread(FakeWindowOperation::outer_position, [&] { return m_position; });
 }
 
 std::expected<void, std::string> FakeWindow::deliver_event(std::string_view event,
@@ -105,19 +122,31 @@ std::expected<void, std::string> FakeWindow::deliver_event(std::string_view even
 }
 
 std::expected<void, std::string> FakeWindow::start_dragging() {
-    std::scoped_lock guard{m_lock};
-    return unless_failed(check(FakeWindowOperation::start_dragging), [&] { ++m_drag_count; });
+    return on_main_thread(FakeWindowOperation::start_dragging, [&] { ++m_drag_count; });
 }
 
 void FakeWindow::fire_moved(PhysicalPosition position) {
-    {
-        std::scoped_lock guard{m_lock};
-        m_position = position;
-    }
-    m_callbacks.on_event(WindowMoved{position});
+    m_main->post_and_wait([&] {
+        {
+            std::scoped_lock guard{m_lock};
+            if (m_closed) {
+                return;
+            }
+            m_position = position;
+            if (m_reported_position == position) {
+                return;
+            }
+            m_reported_position = position;
+        }
+        m_callbacks.on_event(WindowMoved{position});
+    });
 }
 
 void FakeWindow::fire_closed() {
+    m_main->post_and_wait([&] { destroy(); });
+}
+
+void FakeWindow::destroy() {
     {
         std::scoped_lock guard{m_lock};
         if (m_closed) {
@@ -132,19 +161,21 @@ void FakeWindow::fire_closed() {
 std::shared_ptr<FakeReply> FakeWindow::send_from_page(std::string_view command, nlohmann::json args,
                                                       bool local_page) {
     auto reply = std::make_shared<FakeReply>();
-    std::uint64_t id = 0;
-    {
-        std::scoped_lock guard{m_lock};
-        id = m_next_request++;
-    }
-    const nlohmann::json message{{"id", id}, {"command", command}, {"args", std::move(args)}};
-    m_callbacks.on_message(PageMessage{
-        .json = message.dump(),
-        .local_page = local_page,
-        .reply =
-            [reply](std::expected<nlohmann::json, std::string> result) {
-                reply->set(std::move(result));
-            },
+    m_main->post_and_wait([&] {
+        std::uint64_t id = 0;
+        {
+            std::scoped_lock guard{m_lock};
+            id = m_next_request++;
+        }
+        const nlohmann::json message{{"id", id}, {"command", command}, {"args", std::move(args)}};
+        m_callbacks.on_message(PageMessage{
+            .json = message.dump(),
+            .local_page = local_page,
+            .reply =
+                [reply](std::expected<nlohmann::json, std::string> result) {
+                    reply->set(std::move(result));
+                },
+        });
     });
     return reply;
 }

@@ -1,9 +1,12 @@
 #pragma once
 // The fake's window: records what the program asked of it and lets a test act as the user or the
-// page (move it, close it, send a command from its page). Thread-safe.
+// page (move it, close it, send a command from its page). Its operations are carried out on the
+// fake's main thread and waited for, as on the real host; sending an event to the page does not
+// wait. Closing takes effect in a later main-thread turn, and focusing a hidden window shows it.
 
 #include "deskhost/backend.hpp"
 #include "testing/fake_failure.hpp"
+#include "testing/fake_main_thread.hpp"
 
 #include <nlohmann/json.hpp>
 
@@ -50,9 +53,10 @@ class FakeReply {
     int m_replies = 0;
 };
 
-class FakeWindow final : public WindowBackend {
+class FakeWindow final : public WindowBackend, public std::enable_shared_from_this<FakeWindow> {
   public:
-    FakeWindow(WindowConfig config, WindowCallbacks callbacks, PhysicalSize screen);
+    FakeWindow(std::shared_ptr<FakeMainThread> main, WindowConfig config, WindowCallbacks callbacks,
+               PhysicalSize screen);
 
     [[nodiscard]] std::expected<void, std::string> show() override;
     [[nodiscard]] std::expected<void, std::string> hide() override;
@@ -68,13 +72,16 @@ class FakeWindow final : public WindowBackend {
     deliver_event(std::string_view event, const nlohmann::json &payload) override;
     [[nodiscard]] std::expected<void, std::string> start_dragging() override;
 
-    // Driving the window as the user or the page would. Call these from the test's own thread,
-    // which stands for the main thread.
-    // The user moved the window: its position changes and its handlers see the move.
+    // Driving the window as the user or the page would. Each runs on the main thread and returns
+    // once it was handled; nothing happens once the loop has ended.
+    // The user moved the window: its position changes, and its handlers see a move when the
+    // position differs from the one last reported (the position it was first shown at counts as
+    // reported).
     void fire_moved(PhysicalPosition position);
     // The user closed the window.
     void fire_closed();
-    // The page sent a request. `local_page` false stands for a page from elsewhere.
+    // The page sent a request. `local_page` false stands for a page from elsewhere. The reply
+    // comes when the program gives it.
     std::shared_ptr<FakeReply> send_from_page(std::string_view command, nlohmann::json args,
                                               bool local_page = true);
 
@@ -97,20 +104,32 @@ class FakeWindow final : public WindowBackend {
 
   private:
     [[nodiscard]] std::expected<void, std::string> check(FakeWindowOperation operation) const;
+    // Runs `change` under the lock on the main thread unless the window is closed or the
+    // operation was made to fail.
+    template <class Change>
+    auto on_main_thread(FakeWindowOperation operation, Change change)
+        -> std::expected<decltype(change()), std::string>;
+    // With the lock held: the window is on screen from now on.
+    void show_locked();
+    // Main thread: the window goes and its handlers see it.
+    void destroy();
 
+    const std::shared_ptr<FakeMainThread> m_main;
     const WindowConfig m_config;
     const WindowCallbacks m_callbacks;
     const PhysicalSize m_screen;
     mutable std::mutex m_lock;
     InjectedFailures<FakeWindowOperation> m_failures;
     std::vector<std::string> m_titles;
-    bool m_visible;
+    bool m_visible = false;
+    bool m_closing = false;
     bool m_closed = false;
     int m_focus_count = 0;
     int m_center_count = 0;
     int m_drag_count = 0;
     std::uint64_t m_next_request = 1;
     PhysicalPosition m_position;
+    std::optional<PhysicalPosition> m_reported_position;
     LogicalSize m_size;
     std::vector<SentEvent> m_events;
 };

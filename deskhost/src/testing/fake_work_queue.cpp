@@ -1,5 +1,7 @@
 #include "testing/fake_work_queue.hpp"
 
+#include "app/boundary.hpp"
+
 namespace deskhost::testing {
 
 void FakeWorkQueue::post(std::function<void()> work) {
@@ -19,7 +21,7 @@ std::size_t FakeWorkQueue::run_all() {
             work = std::move(m_queue.front());
             m_queue.pop_front();
         }
-        work();
+        detail::contained("a task", work);
         ++ran;
     }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Work that waits until the test runs it: the fake's main thread and its task runtime, so a test
-// decides exactly when "later on the main thread" or "in the background" happens.
+// Work that waits until the test runs it: the fake's task runtime, so a test decides exactly when
+// "in the background" happens.
 
 #include <cstddef>
 #include <deque>

@@ -6,6 +6,8 @@ import {
   clearSnapshot,
   emptySnapshot,
   filterSnapshot,
+  readPreferences,
+  readView,
   type Preferences,
 } from "./models";
 
@@ -200,5 +202,51 @@ describe("emptySnapshot and clearSnapshot", () => {
     expect(snapshot.buttons).toBe(buttons);
     expect(keys.size + buttons.size).toBe(0);
     expect(snapshot.secure).toBe(true);
+  });
+});
+
+describe("readPreferences and readView", () => {
+  const stored: Preferences = {
+    ...DEFAULT_PREFERENCES,
+    language: "ja",
+    scale: 1.25,
+    privacyShortcut: "Alt+K",
+  };
+  const { coatId: _, ...withoutCoat } = stored;
+
+  it("take exactly the twelve keys, in their order, and nothing else", () => {
+    const read = readPreferences({ extra: 1, ...stored, other: "x" });
+    expect(Object.entries(read!)).toEqual(Object.entries(stored));
+    expect(
+      readView({ more: [], preferences: stored, shortcutAvailable: false }),
+    ).toEqual({ preferences: stored, shortcutAvailable: false });
+  });
+
+  it.each([
+    ["null", null],
+    ["a text", "ja"],
+    ["a list", [stored]],
+    ["a view", { preferences: stored, shortcutAvailable: true }],
+    ["a record without a key", withoutCoat],
+    ["a text for a number", { ...stored, scale: "1.25" }],
+    ["null for a flag", { ...stored, privacyMode: null }],
+    ["a number for a text", { ...stored, language: 1 }],
+  ])("refuse %s as preferences", (_, value) => {
+    expect(readPreferences(value)).toBeNull();
+    expect(
+      readView({ preferences: value, shortcutAvailable: true }),
+    ).toBeNull();
+  });
+
+  it.each([
+    ["null", null],
+    ["a bare record", stored],
+    ["no availability", { preferences: stored }],
+    [
+      "a text for the availability",
+      { preferences: stored, shortcutAvailable: "yes" },
+    ],
+  ])("refuse %s as a view", (_, value) => {
+    expect(readView(value)).toBeNull();
   });
 });

@@ -85,6 +85,36 @@ export const DEFAULT_PREFERENCES: Readonly<Preferences> = Object.freeze({
   leftHandedMouse: false,
 });
 
+function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null;
+}
+
+/**
+ * The `Preferences` record in a value that came from the back end: exactly the twelve keys, in
+ * their order, each of its own type; keys it does not know are left behind, so they never travel
+ * back in a save. Null when a key is missing or of another type.
+ */
+export function readPreferences(value: unknown): Preferences | null {
+  if (!isRecord(value)) return null;
+  const record: Record<string, unknown> = {};
+  for (const [key, standard] of Object.entries(DEFAULT_PREFERENCES)) {
+    if (typeof value[key] !== typeof standard) return null;
+    record[key] = value[key];
+  }
+  return record as unknown as Preferences;
+}
+
+/** The `View` in a reply of the back end, its record read as by `readPreferences`; null when it is none. */
+export function readView(value: unknown): View | null {
+  if (!isRecord(value) || typeof value.shortcutAvailable !== "boolean") {
+    return null;
+  }
+  const preferences = readPreferences(value.preferences);
+  return (
+    preferences && { preferences, shortcutAvailable: value.shortcutAvailable }
+  );
+}
+
 function range(prefix: string, from: number, to: number): string[] {
   const codes: string[] = [];
   for (let n = from; n <= to; n += 1) codes.push(`${prefix}${n}`);
@@ -149,9 +179,7 @@ export function emptySnapshot(): PageSnapshot {
 }
 
 function field(payload: unknown, name: keyof Snapshot): unknown {
-  return typeof payload === "object" && payload !== null
-    ? (payload as Record<string, unknown>)[name]
-    : undefined;
+  return isRecord(payload) ? payload[name] : undefined;
 }
 
 /**

@@ -2,11 +2,16 @@
 
 #include "settings/preferences_json.hpp"
 
+#include <chrono>
+#include <fcntl.h>
 #include <fstream>
+#include <future>
 #include <gtest/gtest.h>
 #include <iterator>
 #include <random>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tovikin::settings {
 namespace {
@@ -66,6 +71,33 @@ TEST_F(PreferencesFileTest, AnyFaultGivesDefaultsAndLeavesTheFileAlone) {
         EXPECT_EQ(contents(file()), bytes);
         EXPECT_FALSE(fs::exists(temporary()));
     }
+}
+
+TEST_F(PreferencesFileTest, PipesDevicesAndOversizedFilesGiveDefaultsWithoutWaiting) {
+    ASSERT_EQ(::mkfifo(file().c_str(), 0600), 0);
+    auto read = std::async(std::launch::async, [&] { return read_preferences_file(file()); });
+    if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+        ADD_FAILURE() << "reading a pipe waits for a writer";
+        // A writer that comes and goes lets the reader's open return.
+        ::close(::open(file().c_str(), O_WRONLY | O_CLOEXEC));
+    }
+    EXPECT_EQ(read.get(), Preferences{});
+    fs::remove(file());
+
+    // Endless zeros: read, they would fill the memory.
+    fs::create_symlink("/dev/zero", file());
+    EXPECT_EQ(read_preferences_file(file()), Preferences{});
+    EXPECT_TRUE(fs::is_symlink(file()));
+    fs::remove(file());
+
+    // At the limit the file is read; one byte more and it is malformed, however valid.
+    std::string padded = R"({"coat":2})";
+    padded.resize(max_preferences_file_size, ' ');
+    put(file(), padded);
+    EXPECT_EQ(read_preferences_file(file()).coat, 2);
+    put(file(), padded + ' ');
+    EXPECT_EQ(read_preferences_file(file()), Preferences{});
+    EXPECT_EQ(contents(file()), padded + ' ');
 }
 
 TEST_F(PreferencesFileTest, ReadsTheRecordWithWhitespaceAround) {

@@ -50,7 +50,7 @@ TEST(ReadPreferencesTest, ArrayFormTakesFieldsInOrder) {
     const auto too_long = parse_preferences(
         R"([true,false,false,true,true,"Alt+K",3,"calico",0.85,120,"zh-Hans",true,false])");
     ASSERT_FALSE(too_long);
-    EXPECT_NE(too_long.error().find("13"), std::string::npos) << too_long.error();
+    EXPECT_NE(too_long.error().find("at most 12 elements"), std::string::npos) << too_long.error();
 }
 
 TEST(ReadPreferencesTest, ObjectFormTakesKeysInAnyOrder) {
@@ -115,6 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(BadValue{R"({"coat":256})", "coat"}, BadValue{R"({"coat":-1})", "coat"},
                     BadValue{R"({"coat":1.0})", "coat"}, BadValue{R"({"coat":5e0})", "coat"},
                     BadValue{R"({"coat":"5"})", "coat"}, BadValue{R"({"coat":null})", "coat"},
+                    BadValue{R"({"coat":-1e400})", "coat"},
                     BadValue{R"({"sleepMinutes":null})", "sleepMinutes"},
                     BadValue{R"({"sleepMinutes":4294967296})", "sleepMinutes"},
                     BadValue{R"({"sleepMinutes":18446744073709551616})", "sleepMinutes"},
@@ -147,15 +148,49 @@ TEST(ReadPreferencesTest, ScaleTakesAnyNumberThroughTheNearestFloat) {
         {"3.4028235677973366e38", std::numeric_limits<float>::infinity()},
         {"1e39", std::numeric_limits<float>::infinity()},
         {"-1e39", -std::numeric_limits<float>::infinity()},
+        // Beyond the 64-bit range too, written with an exponent or in full.
+        {"1e400", std::numeric_limits<float>::infinity()},
+        {"-1e400", -std::numeric_limits<float>::infinity()},
+        {"-12.5e99999", -std::numeric_limits<float>::infinity()},
+        {"1e-400", 0.0f},
     };
     for (const auto &[text, expected] : cases) {
         const auto read = parse_preferences(std::string(R"({"scale":)") + text + "}");
         ASSERT_TRUE(read) << text << ": " << read.error();
         EXPECT_EQ(read->scale, expected) << text;
     }
-    const auto huge = parse_preferences(R"({"scale":1e39})");
-    ASSERT_TRUE(huge);
-    EXPECT_EQ(tidy(*huge).scale, 1.0f);
+    const auto whole = parse_preferences(R"({"scale":1)" + std::string(400, '0') + "}");
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_EQ(whole->scale, std::numeric_limits<float>::infinity());
+
+    // The other fields stay; only `scale` falls back, through `tidy`.
+    for (const char *text : {R"({"coat":3,"scale":1e400,"sleepMinutes":9})",
+                             R"([false,true,true,false,false,"Alt+K",3,"tuxedo",-1e400,9])"}) {
+        const auto huge = parse_preferences(text);
+        ASSERT_TRUE(huge) << text << ": " << huge.error();
+        EXPECT_EQ(huge->coat, 3);
+        EXPECT_EQ(huge->sleep_minutes, 9u);
+        EXPECT_EQ(tidy(*huge).scale, 1.0f);
+    }
+}
+
+TEST(ReadPreferencesTest, ReportsTheFirstFaultInTheText) {
+    const std::pair<const char *, const char *> cases[] = {
+        {R"({"sleepMinutes":-1,"coat":256})", "`sleepMinutes`"},
+        {R"({"volume":1,"coat":256})", "`volume`"},
+        {R"({"coat":256,"coat":1})", "256"},
+        {R"({"coat":1,"coat":256})", "duplicate field `coat`"},
+        {R"({"scale":"big","coat":1e400})", "`scale`"},
+        {R"({"coat":1e400,"scale":"big"})", "floating point `inf`"},
+        {R"({"language":7,"coat":1} trailing)", "`language`"},
+        {R"({"language":"en","coat":1} trailing)", "syntax error"},
+        {R"([true,true,true,true,true,"P",0,"x",1.0,5,"en",false,false,"x)", "at most 12"},
+    };
+    for (const auto &[text, fault] : cases) {
+        const auto read = parse_preferences(text);
+        ASSERT_FALSE(read) << text;
+        EXPECT_NE(read.error().find(fault), std::string::npos) << text << ": " << read.error();
+    }
 }
 
 TEST(ParsePreferencesTest, AcceptsOnlyOneValueWithWhitespaceAround) {

@@ -17,6 +17,17 @@ const WINDOWS = "Mozilla/5.0 (Windows NT 10.0; Win64; x64) AppleWebKit/537.36";
 
 let bridge: FakeBridge;
 
+// The test runner's own process, where a promise rejection nobody handles is reported.
+type RejectionListener = (reason: unknown) => void;
+const nodeProcess = (
+  globalThis as unknown as {
+    process: {
+      on(event: "unhandledRejection", listener: RejectionListener): void;
+      off(event: "unhandledRejection", listener: RejectionListener): void;
+    };
+  }
+).process;
+
 function viewOf(change: Partial<Preferences> = {}): View {
   return {
     preferences: { ...DEFAULT_PREFERENCES, ...change },
@@ -106,12 +117,32 @@ describe("keyboard-access guide", () => {
     expect(document.title).toBe(STRINGS.ko.menu.guideTitle);
   });
 
-  it("stays in the system's language, silently, when the preferences cannot be read", async () => {
-    bridge.fail("get_preferences");
-    await showGuide();
-    expect(screen.getByRole("heading").textContent).toBe(en.title);
-    expect(status()).toBe("");
-  });
+  it.each([
+    ["fail", () => bridge.fail("get_preferences")],
+    [
+      "come back without a record",
+      () =>
+        bridge.answer("get_preferences", () => ({ shortcutAvailable: true })),
+    ],
+    ["come back as null", () => bridge.answer("get_preferences", () => null)],
+  ])(
+    "stays in the system's language, silently, when the preferences %s",
+    async (_, setUp) => {
+      const unhandled: unknown[] = [];
+      const onUnhandled = (reason: unknown) => unhandled.push(reason);
+      nodeProcess.on("unhandledRejection", onUnhandled);
+      try {
+        setUp();
+        await showGuide();
+        await settle();
+      } finally {
+        nodeProcess.off("unhandledRejection", onUnhandled);
+      }
+      expect(unhandled).toEqual([]);
+      expect(screen.getByRole("heading").textContent).toBe(en.title);
+      expect(status()).toBe("");
+    },
+  );
 
   it.each([
     ["opens", () => undefined, en.opened],

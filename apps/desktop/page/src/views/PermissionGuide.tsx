@@ -1,8 +1,9 @@
 import { useEffect, useState } from "react";
 import { invoke } from "../bridge";
-import type { InputStatus, View } from "../models";
+import type { InputStatus } from "../models";
 import { stringsFor } from "../strings";
 import { platformOf } from "./platform";
+import { requestView } from "./requestView";
 import { useDocumentTitle } from "./useDocumentTitle";
 
 /** The keyboard-access guide window: why and how to grant access, and the ways out. */
@@ -17,7 +18,7 @@ export function PermissionGuide() {
 
   useEffect(() => {
     let mounted = true;
-    invoke<View>("get_preferences").then(
+    requestView("get_preferences").then(
       (view) => {
         if (mounted) setLanguage(view.preferences.language);
       },
@@ -51,7 +52,7 @@ export function PermissionGuide() {
         return;
       }
       setStatusText(text.listening);
-      const { preferences } = await invoke<View>("get_preferences");
+      const { preferences } = await requestView("get_preferences");
       if (!preferences.noticeSeen && preferences.showKeyboard) {
         await invoke("show_settings");
       }

@@ -203,6 +203,28 @@ describe("pet view start-up", () => {
     },
   );
 
+  it.each([
+    ["no record", { shortcutAvailable: true }],
+    ["null", null],
+    [
+      "a record without a key",
+      { preferences: { language: "en" }, shortcutAvailable: true },
+    ],
+  ])(
+    "a load answered with %s ends the chain with the load error",
+    async (_, answer) => {
+      bridge.answer("get_preferences", () => answer);
+      showPet();
+      await settle();
+      expect(screen.getByRole("alert").textContent).toBe(en.pet.loadError);
+      expect(screen.getByRole("img").getAttribute("aria-label")).toBe(
+        en.pet.aria,
+      );
+      expect(bridge.commands()).toEqual(["get_preferences"]);
+      expect(lastOptions()?.coat).toBe("tuxedo");
+    },
+  );
+
   it("keeps the subscriptions that did succeed when another fails", async () => {
     bridge.refuseListen("props:clear");
     showPet();
@@ -238,6 +260,7 @@ describe("pet view start-up", () => {
 });
 
 describe("pet view events", () => {
+  const { coatId: _, ...withoutCoat } = DEFAULT_PREFERENCES;
   async function running(preferences: Partial<Preferences> = {}) {
     bridge.answer("get_preferences", () =>
       viewOf({ noticeSeen: true, ...preferences }),
@@ -364,6 +387,29 @@ describe("pet view events", () => {
     expect(lastInput()).toEqual({ keys: [], buttons: [] });
     expect(scene.clear).toHaveBeenCalledTimes(1);
   });
+
+  it.each([
+    ["null", null],
+    ["a text", "de"],
+    ["a record without a key", withoutCoat],
+    ["a text for a flag", { ...DEFAULT_PREFERENCES, showMouse: "yes" }],
+  ])(
+    "ignores preferences:changed with %s, keeping the last good record",
+    async (_, payload) => {
+      await running({ language: "de", showMouse: false, coatId: "blue" });
+      const options = lastOptions();
+      const labelsSent = bridge.argsOf("set_menu_labels").length;
+      bridge.emit("preferences:changed", payload);
+      expect(lastOptions()).toEqual(options);
+      expect(bridge.argsOf("set_menu_labels")).toHaveLength(labelsSent);
+      expect(screen.getByRole("img").getAttribute("aria-label")).toBe(
+        STRINGS.de.pet.aria,
+      );
+      expect(screen.queryByRole("alert")).toBeNull();
+      bridge.emit("mouse:moving", null);
+      expect(scene.mouseMoved).not.toHaveBeenCalled();
+    },
+  );
 
   it("shows the pet's state every 200 ms while asked to, keeping the last text when shown again", async () => {
     await running();

@@ -9,6 +9,7 @@ import {
   removeFakeBridge,
   settle,
   type FakeBridge,
+  type Pending,
 } from "./testing/fakeBridge";
 
 const en = STRINGS.en.settings;
@@ -344,5 +345,187 @@ describe("settings view changes before the stored choices are known", () => {
     fireEvent.change(selects().sleep, { target: { value: "3" } });
     await settle();
     expect(savedRecords()).toEqual([{ ...STORED, sleepMinutes: 3 }]);
+  });
+});
+
+describe("settings view with answers out of shape", () => {
+  const { language: _, ...withoutLanguage } = STORED;
+
+  it.each([
+    [
+      "preferences:changed with null",
+      () => bridge.emit("preferences:changed", null),
+      en.unavailable,
+    ],
+    [
+      "preferences:changed without a key",
+      () => bridge.emit("preferences:changed", withoutLanguage),
+      en.unavailable,
+    ],
+    [
+      "preferences:changed with a text for a number",
+      () => bridge.emit("preferences:changed", { ...STORED, scale: "1.5" }),
+      en.unavailable,
+    ],
+    [
+      "a save answered with a bare record",
+      async () => {
+        bridge.answer("set_preferences", (args) => args.preferences);
+        fireEvent.click(box(en.privacyMode));
+        await settle();
+      },
+      en.saveFailed,
+    ],
+  ])("%s keeps the last good record and says so", async (_, happen, shown) => {
+    await showSettings();
+    await happen();
+    expect(status()).toBe(shown);
+    expect(selects().size.value).toBe("1.25");
+    expect(box(en.privacyMode).checked).toBe(false);
+
+    applySaves();
+    fireEvent.click(box(en.showMouse));
+    await settle();
+    expect(savedRecords().at(-1)).toEqual({ ...STORED, showMouse: true });
+  });
+
+  it.each([
+    ["no record", { shortcutAvailable: true }],
+    ["null", null],
+    ["no availability", { preferences: STORED }],
+    [
+      "a number for the language",
+      { preferences: { ...STORED, language: 7 }, shortcutAvailable: true },
+    ],
+  ])("treats a load answered with %s like a failed one", async (_, answer) => {
+    bridge.answer("get_preferences", () => answer);
+    render(<SettingsView />);
+    await settle();
+    expect(status()).toBe(en.unavailable);
+    expect(selects().size.value).toBe("1");
+
+    bridge.answer("get_preferences", () => viewOf(STORED));
+    fireEvent.change(selects().sleep, { target: { value: "3" } });
+    await settle();
+    expect(savedRecords()).toEqual([{ ...STORED, sleepMinutes: 3 }]);
+  });
+
+  it.each([
+    [
+      "a change made elsewhere",
+      async () => {
+        await showSettings();
+        bridge.emit("preferences:changed", { ...STORED, extra: 1 });
+      },
+    ],
+    [
+      "the load",
+      async () => {
+        bridge.answer("get_preferences", () => ({
+          preferences: { extra: 1, ...STORED },
+          shortcutAvailable: true,
+          more: 2,
+        }));
+        render(<SettingsView />);
+        await settle();
+      },
+    ],
+    [
+      "a save's answer",
+      async () => {
+        await showSettings();
+        bridge.answer("set_preferences", (args) => ({
+          preferences: { ...(args.preferences as object), extra: 1 },
+          shortcutAvailable: true,
+        }));
+        fireEvent.click(box(en.leftMouse));
+        await settle();
+        applySaves();
+      },
+    ],
+  ])(
+    "sends exactly the twelve keys after %s brought an unknown one",
+    async (_, happen) => {
+      await happen();
+      fireEvent.click(box(en.showKeyboard));
+      await settle();
+      expect(Object.keys(savedRecords().at(-1) as object)).toEqual(
+        Object.keys(DEFAULT_PREFERENCES),
+      );
+    },
+  );
+});
+
+describe("settings view with answers out of order", () => {
+  it.each([
+    [
+      "a save shown meanwhile",
+      async (load: Pending) => {
+        fireEvent.click(box(en.privacyMode));
+        await settle();
+        load.resolve(viewOf(STORED));
+      },
+      en.saved,
+    ],
+    [
+      "a save shown meanwhile, failing",
+      async (load: Pending) => {
+        fireEvent.click(box(en.privacyMode));
+        await settle();
+        load.reject();
+      },
+      en.saved,
+    ],
+    [
+      "a change made elsewhere",
+      async (load: Pending) => {
+        bridge.emit("preferences:changed", { ...STORED, privacyMode: true });
+        load.resolve(viewOf(STORED));
+      },
+      "",
+    ],
+  ])(
+    "a first load answering after %s does not undo it",
+    async (_, happen, shown) => {
+      const load = bridge.hold("get_preferences");
+      bridge.answer("get_preferences", () => viewOf(STORED));
+      render(<SettingsView />);
+      await happen(load);
+      await settle();
+      expect(box(en.privacyMode).checked).toBe(true);
+      expect(status()).toBe(shown);
+
+      fireEvent.click(box(en.showMouse));
+      await settle();
+      expect(savedRecords().at(-1)).toEqual({
+        ...STORED,
+        privacyMode: true,
+        showMouse: true,
+      });
+    },
+  );
+
+  it("takes a late load's shortcut availability, but not its older record", async () => {
+    const load = bridge.hold("get_preferences");
+    render(<SettingsView />);
+    bridge.emit("preferences:changed", { ...STORED, coatId: "blue" });
+    load.resolve(viewOf(STORED, false));
+    await settle();
+    expect(selects().coat.value).toBe("blue");
+    expect(shortcutField().value).toBe("Alt+Shift+K");
+    expect(document.querySelector(".shortcut-unavailable")).not.toBeNull();
+  });
+
+  it("takes the shortcut's availability from a save's answer that comes after its own event", async () => {
+    await showSettings();
+    const save = bridge.hold("set_preferences");
+    fireEvent.click(box(en.privacyMode));
+    const applied = { ...STORED, privacyMode: true };
+    bridge.emit("preferences:changed", applied);
+    save.resolve(viewOf(applied, false));
+    await settle();
+    expect(box(en.privacyMode).checked).toBe(true);
+    expect(document.querySelector(".shortcut-unavailable")).not.toBeNull();
+    expect(status()).toBe(en.saved);
   });
 });

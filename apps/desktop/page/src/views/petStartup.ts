@@ -1,15 +1,11 @@
 // Inside the desktop program: the pet's start-up conversation with the back end, and the events
 // that feed the scene from then on.
 import { invoke, type EventName } from "../bridge";
-import {
-  filterSnapshot,
-  type InputStatus,
-  type Preferences,
-  type View,
-} from "../models";
+import { filterSnapshot, readPreferences, type InputStatus } from "../models";
 import type { PetScene } from "../scene";
 import type { Lifetime } from "./lifetime";
 import type { PetFeed } from "./petFeed";
+import { requestView } from "./requestView";
 import { subscribe } from "./subscribe";
 
 export interface PetStartupOutput {
@@ -40,8 +36,11 @@ function eventHandlers(
     ["props:clear", () => feed.clearInput()],
     [
       "preferences:changed",
-      (preferences) => {
-        feed.applyPreferences(preferences as Preferences);
+      (payload) => {
+        // A record the pet could not draw is dropped; the last good one stays in force.
+        const preferences = readPreferences(payload);
+        if (!preferences) return;
+        feed.applyPreferences(preferences);
         feed.clearInput();
       },
     ],
@@ -66,7 +65,7 @@ export function startPetSession(
       ),
     );
     if (lifetime.ended) return;
-    const view = await invoke<View>("get_preferences");
+    const view = await requestView("get_preferences");
     if (lifetime.ended) return;
     feed.applyPreferences(view.preferences);
 

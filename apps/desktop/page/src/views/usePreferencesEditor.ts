@@ -1,8 +1,14 @@
 import { useCallback, useEffect, useRef, useState } from "react";
-import { invoke } from "../bridge";
-import { DEFAULT_PREFERENCES, type Preferences, type View } from "../models";
+import {
+  DEFAULT_PREFERENCES,
+  readPreferences,
+  type Preferences,
+  type View,
+} from "../models";
 import { stringsFor } from "../strings";
+import { requestView } from "./requestView";
 import { useBridgeEvent } from "./useBridgeEvent";
+import { createViewOrder } from "./viewOrder";
 
 export type PreferencesChange = Partial<Preferences>;
 
@@ -32,6 +38,9 @@ const INITIAL_VIEW: View = {
  * only the defaults, and a whole record built from them would overwrite every other stored choice.
  * A change made then first reads the stored record and lays the change over that; when it cannot
  * be read, nothing is sent and the change fails like a refused save.
+ *
+ * A reply or event that is not a whole record is never shown: the last good record stays, and the
+ * status line says that something went wrong.
  */
 export function usePreferencesEditor(): PreferencesEditor {
   const [view, setView] = useState<View>(INITIAL_VIEW);
@@ -41,34 +50,51 @@ export function usePreferencesEditor(): PreferencesEditor {
   const [statusText, setStatusText] = useState("");
   const [busy, setBusy] = useState(false);
   const viewRef = useRef<View>(INITIAL_VIEW);
-  const storedSeenRef = useRef(false);
+  const [order] = useState(createViewOrder);
 
   const showView = useCallback((next: View) => {
     viewRef.current = next;
-    storedSeenRef.current = true;
     setView(next);
   }, []);
 
-  useBridgeEvent<Preferences>("preferences:changed", (preferences) =>
-    showView({ ...viewRef.current, preferences }),
+  /** Shows the reply to the request stamped `sent` unless a later one was answered; says whether it did. */
+  const takeReply = useCallback(
+    (sent: number, reply: View) => {
+      const next = order.reply(sent, reply, viewRef.current);
+      if (next) showView(next);
+      return next !== null;
+    },
+    [order, showView],
   );
+
+  useBridgeEvent<unknown>("preferences:changed", (payload) => {
+    const preferences = readPreferences(payload);
+    if (preferences) showView(order.event(preferences, viewRef.current));
+    else {
+      const { language } = viewRef.current.preferences;
+      setStatusText(stringsFor(language).settings.unavailable);
+    }
+  });
 
   useEffect(() => {
     let mounted = true;
-    invoke<View>("get_preferences").then(
+    const sent = order.stamp();
+    requestView("get_preferences").then(
       (loaded) => {
-        if (!mounted) return;
-        showView(loaded);
-        setShortcutDraft(loaded.preferences.privacyShortcut);
+        if (mounted && takeReply(sent, loaded)) {
+          setShortcutDraft(loaded.preferences.privacyShortcut);
+        }
       },
       () => {
-        if (mounted) setStatusText(stringsFor().settings.unavailable);
+        if (mounted && order.current(sent)) {
+          setStatusText(stringsFor().settings.unavailable);
+        }
       },
     );
     return () => {
       mounted = false;
     };
-  }, [showView]);
+  }, [order, takeReply]);
 
   const save = useCallback(
     async (change: PreferencesChange) => {
@@ -76,18 +102,19 @@ export function usePreferencesEditor(): PreferencesEditor {
       setStatusText("");
       let before = viewRef.current.preferences;
       try {
-        if (!storedSeenRef.current) {
-          const stored = await invoke<View>("get_preferences");
-          showView(stored);
-          before = stored.preferences;
-          if (!("privacyShortcut" in change)) {
+        if (!order.seen) {
+          const sent = order.stamp();
+          const stored = await requestView("get_preferences");
+          if (takeReply(sent, stored) && !("privacyShortcut" in change)) {
             setShortcutDraft(stored.preferences.privacyShortcut);
           }
+          before = viewRef.current.preferences;
         }
-        const saved = await invoke<View>("set_preferences", {
+        const sent = order.stamp();
+        const saved = await requestView("set_preferences", {
           preferences: { ...before, ...change },
         });
-        showView(saved);
+        takeReply(sent, saved);
         setShortcutDraft(saved.preferences.privacyShortcut);
         setStatusText(stringsFor(saved.preferences.language).settings.saved);
         return true;
@@ -101,7 +128,7 @@ export function usePreferencesEditor(): PreferencesEditor {
         setBusy(false);
       }
     },
-    [showView],
+    [order, takeReply],
   );
 
   return { view, shortcutDraft, setShortcutDraft, statusText, busy, save };

@@ -1,14 +1,14 @@
 #include "settings/preferences_json.hpp"
 
+#include "json/events.hpp"
+
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <nlohmann/json.hpp>
-#include <set>
-#include <system_error>
-#include <vector>
 
 namespace tovikin::settings {
 namespace {
@@ -19,36 +19,10 @@ constexpr std::size_t field_count = preference_keys.size();
 
 template <class T> using Read = std::expected<T, std::string>;
 
-// A value as an error description shows it: its JSON kind and, for scalars, its text.
-std::string describe(const Json &value) {
-    const auto text = [&] { return value.dump(-1, ' ', false, Json::error_handler_t::replace); };
-    switch (value.type()) {
-    case Json::value_t::null:
-        return "null";
-    case Json::value_t::boolean:
-        return "boolean `" + text() + "`";
-    case Json::value_t::number_integer:
-    case Json::value_t::number_unsigned:
-        return "integer `" + text() + "`";
-    case Json::value_t::number_float:
-        return "floating point `" + text() + "`";
-    case Json::value_t::string:
-        return "string " + text();
-    case Json::value_t::array:
-        return "array";
-    case Json::value_t::object:
-        return "object";
-    case Json::value_t::binary:
-    case Json::value_t::discarded:
-        break;
-    }
-    return "value";
-}
-
 std::string field_error(std::string_view problem, const Json &value, std::string_view expected,
                         std::string_view key) {
-    return std::string(problem) + ": " + describe(value) + ", expected " + std::string(expected) +
-           " for `" + std::string(key) + "`";
+    return std::string(problem) + ": " + json::describe(value) + ", expected " +
+           std::string(expected) + " for `" + std::string(key) + "`";
 }
 
 Read<bool> read_flag(const Json &value, std::string_view key) {
@@ -159,49 +133,85 @@ std::string unknown_key_error(std::string_view key) {
     return text;
 }
 
-Read<Preferences> read_object(const Json &object) {
-    Preferences preferences;
-    for (const auto &[key, value] : object.items()) {
+std::string duplicate_key_error(std::string_view key) {
+    return "duplicate field `" + std::string(key) + "`";
+}
+
+// Reads the record from the value's events as they come, so that the first fault in the text is
+// the one reported.
+class PreferencesReader final : public json::Events {
+  public:
+    [[nodiscard]] json::Step scalar(const Json &value) override {
+        if (m_depth == 0) {
+            return top_level_error(value);
+        }
+        return field_value(value);
+    }
+
+    [[nodiscard]] json::Step start_object() override { return open(Json::object(), Form::object); }
+    [[nodiscard]] json::Step start_array() override { return open(Json::array(), Form::array); }
+
+    [[nodiscard]] json::Step key(const std::string &key) override {
         const auto *const found = std::ranges::find(preference_keys, key);
         if (found == preference_keys.end()) {
             return std::unexpected(unknown_key_error(key));
         }
         const auto index = static_cast<std::size_t>(found - preference_keys.begin());
-        if (auto read = read_field(preferences, index, value); !read) {
-            return std::unexpected(std::move(read.error()));
+        if (m_seen[index]) {
+            return std::unexpected(duplicate_key_error(key));
         }
+        m_seen[index] = true;
+        m_next_field = index;
+        return {};
     }
-    return preferences;
-}
 
-Read<Preferences> read_array(const Json &array) {
-    if (array.size() > field_count) {
-        return std::unexpected("invalid length " + std::to_string(array.size()) +
-                               ", expected struct Preferences with at most 12 elements");
+    // Fields hold no containers, so only the record itself ends here.
+    [[nodiscard]] json::Step end_object() override { return close(); }
+    [[nodiscard]] json::Step end_array() override { return close(); }
+
+    [[nodiscard]] const Preferences &record() const { return m_record; }
+
+  private:
+    enum class Form { object, array };
+
+    static json::Step top_level_error(const Json &value) {
+        return std::unexpected("invalid type: " + json::describe(value) +
+                               ", expected struct Preferences");
     }
-    Preferences preferences;
-    for (std::size_t index = 0; index < array.size(); ++index) {
-        if (auto read = read_field(preferences, index, array[index]); !read) {
-            return std::unexpected(std::move(read.error()));
+
+    json::Step open(const Json &kind, Form form) {
+        if (m_depth == 0) {
+            m_depth = 1;
+            m_form = form;
+            return {};
         }
+        // No field takes a container.
+        return field_value(kind);
     }
-    return preferences;
-}
 
-// Thrown out of the parser when an object names a key twice, which a parsed value could no
-// longer show.
-struct RepeatedKey {
-    std::string key;
+    json::Step close() {
+        m_depth = 0;
+        return {};
+    }
+
+    json::Step field_value(const Json &value) {
+        if (m_form == Form::array) {
+            if (m_next_field == field_count) {
+                return std::unexpected(
+                    "invalid length: more than 12 elements, expected struct Preferences with at "
+                    "most 12 elements");
+            }
+            return read_field(m_record, m_next_field++, value);
+        }
+        return read_field(m_record, m_next_field, value);
+    }
+
+    Preferences m_record;
+    int m_depth = 0;
+    Form m_form = Form::object;
+    std::size_t m_next_field = 0;
+    std::array<bool, field_count> m_seen{};
 };
-
-// The parser's message without its "[json.exception.…] " prefix.
-std::string parse_message(const Json::exception &error) {
-    std::string_view text = error.what();
-    if (const auto end = text.find("] "); text.starts_with('[') && end != std::string_view::npos) {
-        text.remove_prefix(end + 2);
-    }
-    return std::string(text);
-}
 
 void append_text(std::string &out, std::string_view text) {
     constexpr char hex[] = "0123456789abcdef";
@@ -303,51 +313,19 @@ std::string write(const Preferences &preferences, Layout layout) {
 } // namespace
 
 std::expected<Preferences, std::string> read_preferences(const nlohmann::json &value) {
-    if (value.is_object()) {
-        return read_object(value);
+    PreferencesReader reader;
+    if (auto read = json::read_value(value, reader); !read) {
+        return std::unexpected(std::move(read.error()));
     }
-    if (value.is_array()) {
-        return read_array(value);
-    }
-    return std::unexpected("invalid type: " + describe(value) + ", expected struct Preferences");
+    return reader.record();
 }
 
 std::expected<Preferences, std::string> parse_preferences(std::string_view text) {
-    // The parser would skip a byte-order mark on its own; the file format has none.
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        return std::unexpected("a byte-order mark precedes the JSON value");
+    auto reader = json::read_text<PreferencesReader>(text);
+    if (!reader) {
+        return std::unexpected(std::move(reader.error()));
     }
-    // The parser takes a NUL byte for the end of the input and would ignore what follows it; no
-    // valid JSON text holds one.
-    if (text.find('\0') != std::string_view::npos) {
-        return std::unexpected("a NUL byte in the JSON text");
-    }
-    std::vector<std::set<std::string, std::less<>>> open_objects;
-    const Json::parser_callback_t watch_keys = [&](int, Json::parse_event_t event, Json &parsed) {
-        switch (event) {
-        case Json::parse_event_t::object_start:
-            open_objects.emplace_back();
-            break;
-        case Json::parse_event_t::object_end:
-            open_objects.pop_back();
-            break;
-        case Json::parse_event_t::key:
-            if (!open_objects.back().insert(parsed.get<std::string>()).second) {
-                throw RepeatedKey{parsed.get<std::string>()};
-            }
-            break;
-        default:
-            break;
-        }
-        return true;
-    };
-    try {
-        return read_preferences(Json::parse(text.begin(), text.end(), watch_keys));
-    } catch (const RepeatedKey &repeated) {
-        return std::unexpected("duplicate field `" + repeated.key + "`");
-    } catch (const Json::exception &error) {
-        return std::unexpected(parse_message(error));
-    }
+    return reader->record();
 }
 
 std::string write_compact(const Preferences &preferences) {

@@ -14,11 +14,12 @@ namespace tovikin::settings {
 
 // Reads a parsed value: an object whose keys are field names (each at most once; absent ones take
 // their defaults) or an array of up to twelve values in field order. The error is a description of
-// the first fault.
+// the first fault in the value's own order (a parsed object's keys are sorted).
 [[nodiscard]] std::expected<Preferences, std::string> read_preferences(const nlohmann::json &value);
 
 // Reads one JSON text: whitespace may surround the value, nothing else may. A byte-order mark,
-// invalid UTF-8 and a key repeated within one object are errors too.
+// invalid UTF-8 and a key repeated within one object are errors too. The error describes the first
+// fault in the text. A number beyond the 64-bit float range is an infinity, which `scale` takes.
 [[nodiscard]] std::expected<Preferences, std::string> parse_preferences(std::string_view text);
 
 // No whitespace anywhere, keys in field order.

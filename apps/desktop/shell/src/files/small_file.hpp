@@ -1,0 +1,32 @@
+#pragma once
+// The program's own small files (preferences, window position): read whole without ever waiting
+// on something that is not a file, and replaced whole through a temporary sibling, so that a
+// reader, or the disk after a power loss, shows the old content or the new one, never a mix.
+
+#include <cstddef>
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace tovikin::files {
+
+// All bytes of a regular file of at most `max_size` bytes. Nothing for anything else: a missing
+// or unreadable path, a folder, a pipe or a device (opened without waiting, never read), or a
+// file larger than `max_size`.
+[[nodiscard]] std::optional<std::string> read_small_file(const std::filesystem::path &path,
+                                                         std::size_t max_size);
+
+// The sibling that a replacement writes first: the same folder and name with the extension "tmp".
+[[nodiscard]] std::filesystem::path temporary_path(const std::filesystem::path &path);
+
+// Writes `text` into the temporary sibling (created or truncated), flushes it to stable storage,
+// renames it onto `path` in one step and then flushes the folder. On failure `path` keeps its old
+// content and the sibling is left as it is. A failed flush of the folder after the rename is not
+// reported: the new content is in place by then, and a power loss could only bring back the old.
+[[nodiscard]] std::expected<void, std::error_code> replace_file(const std::filesystem::path &path,
+                                                                std::string_view text);
+
+} // namespace tovikin::files

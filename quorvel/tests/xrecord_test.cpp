@@ -1,0 +1,322 @@
+// X RECORD on a display of its own (scripts/with-display), typed at and clicked through XTest.
+#include "event_support.hpp"
+#include "linux_test_support.hpp"
+#include "platform/linux/linux_layer.hpp"
+#include "platform/linux/xrecord_source.hpp"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
+// X's macros of these names would replace the members of EventKind.
+#undef KeyPress
+#undef KeyRelease
+#undef ButtonPress
+#undef ButtonRelease
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
+extern char **environ;
+
+namespace quorvel::testing {
+namespace {
+
+namespace xrecord = platform::xrecord;
+namespace linux_input = platform::linux_input;
+using enum EventKind;
+
+std::string display_name() {
+    const char *name = std::getenv("DISPLAY");
+    return name != nullptr ? name : "";
+}
+
+// Input made up through XTest on a connection of the test's own. The server sends what it recorded
+// only when it next sends anything at all; on a desktop the focused program's copy of each event
+// sees to that, here the round trip after each event does.
+class Typist {
+  public:
+    explicit Typist(const std::string &display) : m_display(XOpenDisplay(display.c_str())) {}
+    ~Typist() {
+        if (m_display != nullptr) {
+            XCloseDisplay(m_display);
+        }
+    }
+    Typist(const Typist &) = delete;
+    Typist &operator=(const Typist &) = delete;
+
+    [[nodiscard]] bool connected() const { return m_display != nullptr; }
+
+    void key(unsigned x_keycode, bool press, bool sync = true) {
+        XTestFakeKeyEvent(m_display, x_keycode, press ? True : False, CurrentTime);
+        finish(sync);
+    }
+
+    void button(unsigned x_button, bool press) {
+        XTestFakeButtonEvent(m_display, x_button, press ? True : False, CurrentTime);
+        finish(true);
+    }
+
+  private:
+    void finish(bool sync) {
+        if (sync) {
+            XSync(m_display, False);
+        } else {
+            XFlush(m_display);
+        }
+    }
+
+    Display *m_display;
+};
+
+// X key codes of a few keys: the kernel's code plus 8.
+constexpr unsigned x_escape = 9;
+constexpr unsigned x_a = 38;
+constexpr unsigned x_shift_left = 50;
+constexpr unsigned x_alt_left = 64;
+constexpr unsigned x_meta_left = 133;
+constexpr unsigned x_volume_up = 123;
+
+class XRecord : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_FALSE(display_name().empty()) << "run through scripts/with-display";
+        ASSERT_TRUE(typist.connected());
+    }
+
+    std::unique_ptr<platform::RunningTap> start(platform::TapOptions options = {}) {
+        auto running = xrecord::start(recorder.callback(callback_copies), options, display_name());
+        EXPECT_TRUE(running) << running.error().message();
+        return running ? std::move(*running) : nullptr;
+    }
+
+    Typist typist{display_name()};
+    LiveCount callback_copies;
+    Recorder recorder;
+};
+
+TEST_F(XRecord, ReportsWhatIsTypedAndClicked) {
+    for (const bool repeat_as_press : {false, true}) {
+        recorder.clear();
+        auto tap = start({.repeat_as_press = repeat_as_press});
+        ASSERT_TRUE(tap);
+        // Held until the server's auto-repeat presses it again, without a release between.
+        typist.key(x_a, true);
+        EXPECT_TRUE(recorder.wait_for(2)) << "the held key did not repeat";
+        typist.key(x_a, false);
+        for (const unsigned modifier : {x_shift_left, x_alt_left, x_meta_left}) {
+            typist.key(modifier, true);
+            typist.key(modifier, false);
+        }
+        typist.key(x_volume_up, true);
+        typist.key(x_volume_up, false);
+        for (const unsigned x_button : {1U, 3U, 2U, 4U, 5U, 8U}) {
+            typist.button(x_button, true);
+            typist.button(x_button, false);
+        }
+        // Last, so that anything the wheel and the side button wrongly reported shows before it.
+        typist.key(x_escape, true);
+        typist.key(x_escape, false);
+        const Event last = key(KeyRelease, KeyName::Escape);
+        ASSERT_TRUE(eventually([&] {
+            const auto events = recorder.events();
+            return !events.empty() && events.back() == last;
+        })) << "repeat as press "
+            << repeat_as_press;
+
+        // How often the key repeated depends on how fast the rest went; at least once.
+        auto events = recorder.events();
+        const auto repeat = key(repeat_as_press ? KeyPress : KeyRepeat, KeyName::A);
+        ASSERT_GE(events.size(), 2U);
+        EXPECT_EQ(events[0], key(KeyPress, KeyName::A));
+        const auto repeats = std::ranges::find_if(
+            events.begin() + 1, events.end(), [&](const Event &event) { return event != repeat; });
+        EXPECT_GE(repeats - events.begin(), 2);
+        events.erase(events.begin(), repeats);
+        const std::vector<Event> rest = {
+            key(KeyRelease, KeyName::A),
+            key(KeyPress, KeyName::ShiftLeft),
+            key(KeyRelease, KeyName::ShiftLeft),
+            key(KeyPress, KeyName::OptionLeft),
+            key(KeyRelease, KeyName::OptionLeft),
+            key(KeyPress, KeyName::CommandLeft),
+            key(KeyRelease, KeyName::CommandLeft),
+            key(KeyPress, KeyName::Unknown, x_volume_up - 8),
+            key(KeyRelease, KeyName::Unknown, x_volume_up - 8),
+            button(ButtonPress, 0),
+            button(ButtonRelease, 0),
+            button(ButtonPress, 1),
+            button(ButtonRelease, 1),
+            button(ButtonPress, 2),
+            button(ButtonRelease, 2),
+            key(KeyPress, KeyName::Escape),
+            last,
+        };
+        EXPECT_EQ(events, rest) << "repeat as press " << repeat_as_press;
+        EXPECT_EQ(recorder.thread_name(), "quorvel-linux-t");
+        tap.reset();
+        EXPECT_EQ(callback_copies.live(), 0);
+    }
+}
+
+TEST_F(XRecord, StopsWhileTypingAndNothingArrivesAfterwards) {
+    std::atomic<bool> stopped{false};
+    std::atomic<int> late_calls{0};
+    auto running = xrecord::start(
+        [&, record = recorder.callback(callback_copies)](const Event &event) mutable {
+            if (stopped) {
+                ++late_calls;
+            }
+            record(event);
+        },
+        {}, display_name());
+    ASSERT_TRUE(running) << running.error().message();
+    auto tap = std::move(*running);
+
+    std::atomic<bool> typing{true};
+    std::thread typist_thread([&] {
+        Typist own(display_name());
+        for (bool press = true; typing; press = !press) {
+            own.key(x_a, press, false);
+        }
+        own.key(x_a, false);
+    });
+    EXPECT_TRUE(recorder.wait_for(200));
+    tap.reset();
+    stopped = true;
+    EXPECT_EQ(callback_copies.live(), 0);
+    typing = false;
+    typist_thread.join();
+    EXPECT_EQ(late_calls, 0);
+}
+
+TEST_F(XRecord, StartsAndStopsManyTimesWithoutLeftovers) {
+    // Warm Xlib up so that what it keeps for the whole process is there before counting.
+    start().reset();
+    const auto descriptors = open_descriptors();
+    const auto threads = running_threads();
+    for (int round = 0; round < 100; ++round) {
+        auto tap = start();
+        ASSERT_TRUE(tap) << "round " << round;
+        if (round % 10 == 0) {
+            recorder.clear();
+            typist.key(x_a, true);
+            typist.key(x_a, false);
+            ASSERT_TRUE(recorder.wait_for(2)) << "round " << round;
+        }
+        tap.reset();
+        ASSERT_EQ(callback_copies.live(), 0) << "round " << round;
+        ASSERT_TRUE(eventually([&] { return running_threads() == threads; })) << "round " << round;
+        // Each X connection is a descriptor of ours.
+        ASSERT_EQ(open_descriptors(), descriptors) << "round " << round;
+    }
+}
+
+// An X server of the test's own, which it can take away.
+class PrivateServer {
+  public:
+    PrivateServer() {
+        std::array<int, 2> ends{};
+        if (::pipe2(ends.data(), O_CLOEXEC) != 0) {
+            return;
+        }
+        const std::string fd_text = std::to_string(ends[1]);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        // The write end must survive into the server, which writes its display number there.
+        posix_spawn_file_actions_adddup2(&actions, ends[1], 3);
+        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+        std::vector<std::string> arguments = {"Xvfb", "-displayfd", "3", "-nolisten",
+                                              "tcp",  "-screen",    "0", "320x240x24"};
+        std::vector<char *> argv;
+        for (auto &argument : arguments) {
+            argv.push_back(argument.data());
+        }
+        argv.push_back(nullptr);
+        const bool spawned =
+            posix_spawnp(&m_pid, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
+        posix_spawn_file_actions_destroy(&actions);
+        ::close(ends[1]);
+        std::string number;
+        char digit = 0;
+        while (spawned && ::read(ends[0], &digit, 1) == 1 && digit != '\n') {
+            number.push_back(digit);
+        }
+        ::close(ends[0]);
+        if (!number.empty()) {
+            m_display = ":" + number;
+        }
+    }
+
+    ~PrivateServer() { take_away(); }
+    PrivateServer(const PrivateServer &) = delete;
+    PrivateServer &operator=(const PrivateServer &) = delete;
+
+    [[nodiscard]] const std::string &display() const { return m_display; }
+
+    void take_away() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+            m_pid = 0;
+        }
+    }
+
+  private:
+    pid_t m_pid = 0;
+    std::string m_display;
+};
+
+TEST_F(XRecord, EndsQuietlyWhenTheServerGoesAway) {
+    PrivateServer server;
+    ASSERT_FALSE(server.display().empty()) << "could not start a private Xvfb";
+    const auto threads = running_threads();
+    auto running = xrecord::start(recorder.callback(callback_copies), {}, server.display());
+    ASSERT_TRUE(running) << running.error().message();
+    {
+        Typist own(server.display());
+        own.key(x_a, true);
+        own.key(x_a, false);
+        ASSERT_TRUE(recorder.wait_for(2));
+    }
+    server.take_away();
+    // The tap thread sees its connection break and ends by itself, with the process still here.
+    EXPECT_TRUE(eventually([&] { return running_threads() == threads; }));
+    running->reset();
+    EXPECT_EQ(callback_copies.live(), 0);
+    // Another server is unaffected.
+    auto again = start();
+    ASSERT_TRUE(again);
+}
+
+TEST_F(XRecord, ThePlatformEntryFallsBackToIt) {
+    FakeDevices no_devices;
+    const linux_input::Environment x11{no_devices.config(), display_name(), false};
+    EXPECT_TRUE(linux_input::input_access_granted(x11));
+    auto running = linux_input::start(recorder.callback(callback_copies), {}, x11);
+    ASSERT_TRUE(running) << running.error().message();
+    typist.key(x_a, true);
+    typist.key(x_a, false);
+    ASSERT_TRUE(recorder.wait_for(2));
+    EXPECT_EQ(recorder.events(),
+              (std::vector<Event>{key(KeyPress, KeyName::A), key(KeyRelease, KeyName::A)}));
+    running->reset();
+
+    // In a Wayland session the same display is no source.
+    const linux_input::Environment wayland{no_devices.config(), display_name(), true};
+    EXPECT_FALSE(linux_input::input_access_granted(wayland));
+    const auto refused = linux_input::start([](const Event &) {}, {}, wayland);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), Error::Kind::Platform);
+    EXPECT_NE(refused.error().message().find("Wayland"), std::string::npos)
+        << refused.error().message();
+}
+
+} // namespace
+} // namespace quorvel::testing
