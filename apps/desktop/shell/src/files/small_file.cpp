@@ -35,8 +35,8 @@ class FileDescriptor {
 
 std::error_code last_error() { return {errno, std::system_category()}; }
 
-std::expected<void, std::error_code> write_synced(const std::filesystem::path &path,
-                                                  std::string_view text) {
+std::expected<void, std::error_code> write_whole(const std::filesystem::path &path,
+                                                 std::string_view text, Durability durability) {
     FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
     if (!file.valid()) {
         return std::unexpected(last_error());
@@ -51,7 +51,7 @@ std::expected<void, std::error_code> write_synced(const std::filesystem::path &p
         }
         text.remove_prefix(static_cast<std::size_t>(count));
     }
-    if (::fsync(file.get()) != 0 || !file.close()) {
+    if ((durability == Durability::synced && ::fsync(file.get()) != 0) || !file.close()) {
         return std::unexpected(last_error());
     }
     return {};
@@ -108,9 +108,9 @@ std::filesystem::path temporary_path(const std::filesystem::path &path) {
 }
 
 std::expected<void, std::error_code> replace_file(const std::filesystem::path &path,
-                                                  std::string_view text) {
+                                                  std::string_view text, Durability durability) {
     const auto temporary = temporary_path(path);
-    if (auto written = write_synced(temporary, text); !written) {
+    if (auto written = write_whole(temporary, text, durability); !written) {
         return written;
     }
     std::error_code error;
@@ -118,7 +118,9 @@ std::expected<void, std::error_code> replace_file(const std::filesystem::path &p
     if (error) {
         return std::unexpected(error);
     }
-    sync_folder(path.parent_path());
+    if (durability == Durability::synced) {
+        sync_folder(path.parent_path());
+    }
     return {};
 }
 

@@ -22,11 +22,18 @@ namespace tovikin::files {
 // The sibling that a replacement writes first: the same folder and name with the extension "tmp".
 [[nodiscard]] std::filesystem::path temporary_path(const std::filesystem::path &path);
 
-// Writes `text` into the temporary sibling (created or truncated), flushes it to stable storage,
-// renames it onto `path` in one step and then flushes the folder. On failure `path` keeps its old
-// content and the sibling is left as it is. A failed flush of the folder after the rename is not
-// reported: the new content is in place by then, and a power loss could only bring back the old.
-[[nodiscard]] std::expected<void, std::error_code> replace_file(const std::filesystem::path &path,
-                                                                std::string_view text);
+// How far a replacement goes before it returns. `synced` flushes the new content and the folder
+// to stable storage, so a power loss brings back the old file or the new one; that costs about
+// ten milliseconds on a common disk. `cached` leaves it to the system: other programs and a crash
+// of this one still see the old or the new file, a power loss may leave an empty one.
+enum class Durability { synced, cached };
+
+// Writes `text` into the temporary sibling (created or truncated), renames it onto `path` in one
+// step and, when synced, flushes the file before the rename and the folder after it. On failure
+// `path` keeps its old content and the sibling is left as it is. A failed flush of the folder
+// after the rename is not reported: the new content is in place by then, and a power loss could
+// only bring back the old.
+[[nodiscard]] std::expected<void, std::error_code>
+replace_file(const std::filesystem::path &path, std::string_view text, Durability durability);
 
 } // namespace tovikin::files

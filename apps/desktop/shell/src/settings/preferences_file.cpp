@@ -16,7 +16,7 @@ Preferences read_preferences_file(const std::filesystem::path &path) {
 
 std::expected<void, std::error_code> save_preferences_file(const std::filesystem::path &path,
                                                            const Preferences &preferences) {
-    return files::replace_file(path, write_pretty(preferences));
+    return files::replace_file(path, write_pretty(preferences), files::Durability::synced);
 }
 
 } // namespace tovikin::settings

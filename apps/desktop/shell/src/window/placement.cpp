@@ -76,7 +76,9 @@ std::expected<void, std::string> setup(const deskhost::App &app) {
 
 std::expected<void, std::string> save(const std::filesystem::path &path, std::int32_t x,
                                       std::int32_t y) {
-    if (auto replaced = files::replace_file(path, write_position({x, y})); !replaced) {
+    if (auto replaced =
+            files::replace_file(path, write_position({x, y}), files::Durability::cached);
+        !replaced) {
         return std::unexpected(replaced.error().message());
     }
     return {};

@@ -26,7 +26,9 @@ inline constexpr std::int64_t POSITION_MIN_OVERLAP = 48;
 [[nodiscard]] std::expected<void, std::string> setup(const deskhost::App &app);
 
 // Replaces the position file through its temporary sibling (window-position.tmp). The error is
-// the file system's.
+// the file system's. Not flushed to stable storage: a drag saves every reported move on the main
+// thread, and a flush per move would make the pet stutter; a power loss costs at most the last
+// position, and a file it leaves empty is read as no position.
 [[nodiscard]] std::expected<void, std::string> save(const std::filesystem::path &path,
                                                     std::int32_t x, std::int32_t y);
 
