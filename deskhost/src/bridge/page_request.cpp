@@ -27,12 +27,18 @@ class RepeatedKeys {
         return [this](int, Json::parse_event_t event, Json &parsed) {
             switch (event) {
             case Json::parse_event_t::object_start:
+                m_path.push_back(Open::object);
+                m_keys.emplace_back();
+                break;
             case Json::parse_event_t::array_start:
-                m_open.emplace_back();
+                m_path.push_back(Open::array);
                 break;
             case Json::parse_event_t::object_end:
+                m_keys.pop_back();
+                m_path.pop_back();
+                break;
             case Json::parse_event_t::array_end:
-                m_open.pop_back();
+                m_path.pop_back();
                 break;
             case Json::parse_event_t::key:
                 seen(parsed.get<std::string>());
@@ -47,24 +53,29 @@ class RepeatedKeys {
     [[nodiscard]] const std::optional<Repeat> &first() const { return m_first; }
 
   private:
-    struct Open {
-        std::set<std::string, std::less<>> keys;
-        std::string last_key;
-    };
+    // What each open value on the way from the request down is; arguments may nest deep, so an
+    // array costs one entry here and nothing more.
+    enum class Open : char { object, array };
 
     void seen(std::string key) {
-        auto &object = m_open.back();
-        if (!object.keys.insert(key).second && !m_first) {
-            // m_open[0] is the request, m_open[1] the value of its last key.
-            const bool in_args = m_open.size() >= 2 && m_open[0].last_key == "args";
-            m_first = Repeat{key, !in_args             ? std::string{}
-                                  : m_open.size() == 2 ? key
-                                                       : m_open[1].last_key};
+        // m_path[0] is the request, m_path[1] the value of its last key.
+        const bool in_args = m_path.size() >= 2 && m_request_key == "args";
+        if (!m_keys.back().insert(key).second && !m_first) {
+            m_first = Repeat{key, !in_args ? std::string{} : m_path.size() == 2 ? key : m_argument};
         }
-        object.last_key = std::move(key);
+        if (m_path.size() == 1) {
+            m_request_key = std::move(key);
+        } else if (in_args && m_path.size() == 2) {
+            m_argument = std::move(key);
+        }
     }
 
-    std::vector<Open> m_open;
+    std::vector<Open> m_path;
+    // The keys seen so far in each open object, innermost last.
+    std::vector<std::set<std::string, std::less<>>> m_keys;
+    // The last key read in the request, and in its arguments.
+    std::string m_request_key;
+    std::string m_argument;
     std::optional<Repeat> m_first;
 };
 
@@ -72,7 +83,7 @@ class RepeatedKeys {
 
 std::expected<PageRequest, std::string> parse_page_request(std::string_view json) {
     RepeatedKeys repeated;
-    const auto message = Json::parse(json, repeated.watch(), false);
+    auto message = Json::parse(json, repeated.watch(), false);
     if (!message.is_object()) {
         return std::unexpected(std::string{"invalid request: not a JSON object"});
     }
@@ -98,7 +109,9 @@ std::expected<PageRequest, std::string> parse_page_request(std::string_view json
             return std::unexpected("invalid args for command `" + request.command +
                                    "`: expected an object");
         }
-        request.args = *args;
+        // Moved, not copied: a copy recurses once per level of nesting, and arguments nested a
+        // few ten thousand levels deep would overflow the stack.
+        request.args = std::move(*args);
     }
     return request;
 }
