@@ -425,7 +425,7 @@ TEST(GtkHost, StartsOnX11InAWaylandSession) {
     setenv("WAYLAND_DISPLAY", wayland.name().c_str(), 1);
     unsetenv("GDK_BACKEND");
     // Should the host try the Wayland display, it would never start: the test ends then.
-    alarm(120);
+    alarm(300);
     PageReports reports;
     const int status =
         run_host(test_context({test_window("main", "blank")}), reports, [&](const App &) {

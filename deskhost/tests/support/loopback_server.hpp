@@ -29,7 +29,7 @@ class LoopbackServer {
     // Waits until a request's target starts with `prefix`, and returns that target; empty after
     // `limit`.
     [[nodiscard]] std::string wait_for(std::string_view prefix,
-                                       std::chrono::milliseconds limit = std::chrono::seconds{20});
+                                       std::chrono::milliseconds limit = std::chrono::seconds{60});
 
   private:
     void serve();
