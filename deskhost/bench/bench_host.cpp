@@ -5,7 +5,7 @@
 
 #include "deskhost/app.hpp"
 #include "deskhost/gtk_backend.hpp"
-#include "end_on_signals.hpp"
+#include "run_until_signalled.hpp"
 #include "support/file_assets.hpp"
 
 #include <iostream>
@@ -55,21 +55,15 @@ int main(int argc, char **argv) {
         std::cerr << backend.error() << '\n';
         return 1;
     }
-    auto application = deskhost::Builder{}
-                           .invoke_handler([](const deskhost::App &, deskhost::Request &request) {
-                               if (request.command != "report") {
-                                   return false;
-                               }
-                               std::cout << request.args.dump() << std::endl;
-                               request.responder.resolve(nullptr);
-                               return true;
-                           })
-                           .build(std::move(context), std::move(*backend));
-    if (!application) {
-        std::cerr << application.error() << '\n';
-        return 1;
-    }
-    auto app = application->handle();
-    deskhost::bench::end_on_signals(app);
-    return application->run();
+    return deskhost::bench::run_until_signalled(
+        deskhost::Builder{}
+            .invoke_handler([](const deskhost::App &, deskhost::Request &request) {
+                if (request.command != "report") {
+                    return false;
+                }
+                std::cout << request.args.dump() << std::endl;
+                request.responder.resolve(nullptr);
+                return true;
+            })
+            .build(std::move(context), std::move(*backend)));
 }

@@ -7,8 +7,8 @@
 //
 //   tovikin_bench_pet_host idle|typing
 
-#include "end_on_signals.hpp"
 #include "main.hpp"
+#include "run_until_signalled.hpp"
 #include "settings/preferences_json.hpp"
 #include "support/file_assets.hpp"
 
@@ -184,7 +184,7 @@ int main(int argc, char **argv) {
     }
     auto typist = std::make_unique<Typist>();
     const bool typing = mode == "typing";
-    auto application =
+    return deskhost::bench::run_until_signalled(
         deskhost::Builder{}
             .invoke_handler([&](const deskhost::App &app, deskhost::Request &request) {
                 if (request.command == "report") {
@@ -203,12 +203,5 @@ int main(int argc, char **argv) {
                 }
                 return true;
             })
-            .build(std::move(*context), std::move(*backend));
-    if (!application) {
-        std::cerr << application.error() << '\n';
-        return 1;
-    }
-    auto app = application->handle();
-    deskhost::bench::end_on_signals(app);
-    return application->run();
+            .build(std::move(*context), std::move(*backend)));
 }
