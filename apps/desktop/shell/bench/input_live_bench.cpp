@@ -4,7 +4,7 @@
 //    and of its web processes before and after, the taps that reached the page against the keys
 //    pressed, and how soon the main loop answers meanwhile (work posted to it, and a command that
 //    the page sends every 20 ms).
-#include "input/workers.hpp"
+#include "callback_timing.hpp"
 #include "live_input.hpp"
 
 #include <algorithm>
@@ -19,31 +19,16 @@ namespace tovikin::input {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using bench::spread;
 using deskhost::App;
 
 constexpr int callback_calls = 20000;
+constexpr auto callback_pace = std::chrono::microseconds(200);
 constexpr auto storm_length = std::chrono::seconds(10);
 // Key events a millisecond, 10,000 a second: presses and releases of A and J in turn. An even
 // number, so that every tick ends with the keys released.
 constexpr int events_per_tick = 10;
 constexpr auto post_every = std::chrono::milliseconds(10);
-
-struct Spread {
-    double median = 0;
-    double p99 = 0;
-    double max = 0;
-};
-
-Spread spread(std::vector<double> values) {
-    if (values.empty()) {
-        return {};
-    }
-    std::ranges::sort(values);
-    const auto at = [&](double share) {
-        return values[static_cast<std::size_t>(share * static_cast<double>(values.size() - 1))];
-    };
-    return {at(0.5), at(0.99), values.back()};
-}
 
 long long count(const nlohmann::json &counts, const char *event) {
     return counts.value(event, 0LL);
@@ -79,30 +64,9 @@ std::size_t web_processes_kib() {
 }
 
 void measure_callback(const App &app) {
-    live::change_preferences(app, [](settings::Preferences &preferences) {
-        preferences.highlight_consent = true;
-        preferences.show_keyboard = true;
-    });
-    auto [actions, action_receiver] = bounded_channel<input_model::Action>(action_queue_size);
-    auto [wake, wake_receiver] = bounded_channel<Wake>(wake_queue_size);
-    auto tap =
-        callback(std::move(actions), std::move(wake), app, app.state<InputController>().current);
-    // Pressing and releasing A in turn: every call changes the held keys and sends a snapshot.
-    const quorvel::Event press{{}, quorvel::EventKind::KeyPress, 0, {quorvel::KeyName::A, 0}};
-    const quorvel::Event release{{}, quorvel::EventKind::KeyRelease, 0, {quorvel::KeyName::A, 0}};
-    std::vector<double> micros;
-    micros.reserve(callback_calls);
-    for (int call = 0; call < callback_calls; ++call) {
-        const auto start = Clock::now();
-        tap(call % 2 == 0 ? press : release);
-        micros.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-        // A fast typist's pace, so that the page keeps up as it would.
-        std::this_thread::sleep_until(start + std::chrono::microseconds(200));
-    }
-    const auto figures = spread(micros);
-    std::printf("tap callback -> props:state handed to the GTK host, %d calls: median %.1f us, "
-                "p99 %.1f us, max %.1f us (goals: median <= 200 us, p99 <= 1000 us)\n",
-                callback_calls, figures.median, figures.p99, figures.max);
+    // A fast typist's pace, so that the page keeps up as it would.
+    bench::print_callback_figures("the GTK host",
+                                  bench::time_callback(app, callback_calls, callback_pace));
 }
 
 void measure_storm(const App &app, live::PetPage &page) {
