@@ -379,8 +379,7 @@ std::expected<void, std::string> GtkWebWindow::deliver_event(std::string_view ev
         first_of_batch = m_pending_events.empty();
         m_pending_events += script;
     }
-    if (first_of_batch) {
-        post([self = weak_from_this()] {
+    if (first_of_batch && !post([self = weak_from_this()] {
             auto window = self.lock();
             if (!window) {
                 return;
@@ -395,7 +394,11 @@ std::expected<void, std::string> GtkWebWindow::deliver_event(std::string_view ev
                                                     -1, nullptr, nullptr, nullptr, nullptr,
                                                     nullptr);
             }
-        });
+        })) {
+        // The main loop has ended: nothing will hand this batch over.
+        std::scoped_lock guard{m_events_lock};
+        m_pending_events.clear();
+        return std::unexpected(std::string{"the application has ended"});
     }
     return {};
 }

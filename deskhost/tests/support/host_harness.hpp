@@ -45,9 +45,9 @@ class PageReports {
 // What a test adds to the harness's application: commands of its own (tried before the
 // harness's), the menu-event handler and the shared records it registers before the build.
 struct HostHooks {
-    CommandHandler commands;
-    MenuHandler on_menu_event;
-    std::function<void(Builder &)> register_states;
+    CommandHandler commands{};
+    MenuHandler on_menu_event{};
+    std::function<void(Builder &)> register_states{};
 };
 
 // Builds the application on the GTK platform and runs it; `script` runs on its own thread once
