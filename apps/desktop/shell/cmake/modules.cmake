@@ -74,14 +74,10 @@ target_link_libraries(tovikin_live_input
 
 add_executable(tovikin_input_live_test tests/input_live_test.cpp)
 target_link_libraries(tovikin_input_live_test PRIVATE tovikin_live_input GTest::gtest_main)
-foreach(name
+deskhost_display_tests(tovikin_input_live LiveInput
         KeysAndClicksInAnotherWindowReachThePetPage
         ConsentAndPrivacyDecideWhatThePetIsShownButNotItsTaps
         StartsAndStopsTwentyTimesWithoutLeftovers)
-    add_test(NAME input.LiveInput.${name}
-        COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:tovikin_input_live_test>
-                --gtest_filter=LiveInput.${name})
-endforeach()
 
 # Measured by bench/bench-input-live.sh on a display of its own; not named bench_*, as it needs one.
 add_executable(tovikin_input_live_bench bench/input_live_bench.cpp)
