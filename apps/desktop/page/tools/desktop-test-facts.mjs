@@ -5,7 +5,6 @@
 //   camera fitted as the page fits it, as boxes in window pixels
 //   { left, top, right, bottom } (right and bottom exclusive);
 // - where the chip of the A key stands, as a point;
-// - the resting colours of the key caps;
 // - each coat's eye colour, which is also the colour of a lit key;
 // - the menu texts of every language.
 //   node tools/desktop-test-facts.mjs WIDTH HEIGHT OUTPUT.json
@@ -33,7 +32,7 @@ async function load(file) {
 }
 
 const { KEY_DOWN_Y, buildKeyboard } = await load("scene/keyboard.ts");
-const { KEY_COLOURS, LEFT_HALF_KEYS } = await load("scene/layout.ts");
+const { LEFT_HALF_KEYS } = await load("scene/layout.ts");
 const { CHIP_HEIGHT } = await load("scene/chips.ts");
 const { COATS } = await load("scene/coats.ts");
 const { createCamera, fieldOfViewFor } = await load("scene/renderer.ts");
@@ -109,7 +108,6 @@ const facts = {
     keyboard.keys.filter((key) => LEFT_HALF_KEYS.has(key.code)).map(capBox),
   ),
   head: windowBox([new Box3().setFromObject(cat.head)]),
-  caps: Object.values(KEY_COLOURS),
   eyes: Object.fromEntries(COATS.map((coat) => [coat.id, coat.eye])),
   menus: Object.fromEntries(
     Object.entries(STRINGS).map(([language, table]) => [language, table.menu]),

@@ -16,6 +16,12 @@ constexpr Rgb chip_colour{0xff, 0xfd, 0xf4};
 // Distinct pictures looked at once a strike is seen: at 60 frames a second or fewer, longer
 // than the pet takes to land a strike and raise its chip.
 constexpr int pictures_after_strike = 30;
+// Distinct pictures looked at for the strike of one press: at 60 frames a second or fewer,
+// longer than a strike takes to land.
+constexpr int pictures_of_a_press = 20;
+// With animations off the cat neither breathes nor licks a paw when idle, so nothing but the
+// keys' own pet moves over the keyboard.
+constexpr SessionOptions still{.animations = false};
 
 int area(const Box &box) { return (box.right - box.left) * (box.bottom - box.top); }
 
@@ -28,11 +34,9 @@ bool key_a_lit(const Picture &picture) {
            count_colour(picture, facts.key_a, facts.eyes.at("tuxedo")) >= 4;
 }
 
-// How much of the keyboard's left half shows bare key caps.
-int caps_shown(const Picture &picture) {
-    const auto &caps = page_facts().caps;
-    return count(picture, page_facts().left_half,
-                 [&](Rgb pixel) { return std::ranges::find(caps, pixel) != caps.end(); });
+// How many pixels of the keyboard's left half differ between two pictures.
+int left_half_changed(const Picture &picture, const Picture &other) {
+    return count_changed(picture, other, page_facts().left_half);
 }
 
 // The corner of the pet window right of and below the keyboard, where the privacy badge sits and
@@ -51,45 +55,65 @@ struct Seen {
     bool lit = false;
 };
 
-// Holds A down in another application's window until the pet's picture shows a paw on the
-// keyboard's left half and either the A key lit or enough further pictures without it, then
-// lets go of the key. What the pictures showed.
-Seen hold_key_a(PetSession &session) {
+// Types A into another application's window and holds it down until the pet's picture shows a
+// paw on the keyboard's left half. A paw that only taps the keys stays on them for a few frames,
+// which a slow machine may not draw: a press whose strike no picture showed is let go and made
+// again. Once a strike is seen the key stays down until the picture shows the A key lit or
+// enough further pictures show it unlit. What the pictures showed.
+Seen type_key_a(PetSession &session) {
     session.desktop().focus_window_of_another_application();
-    // A light of an earlier press fades first.
-    Picture before;
+    // A repeating key would make the paw strike anew.
+    session.desktop().turn_key_repeat_off();
+    // The keyboard at rest: no light of an earlier press, and a new picture (the tail sways on)
+    // with no paw moving over it.
+    Picture rest = session.pet_picture();
     EXPECT_TRUE(eventually([&] {
-        before = session.pet_picture();
-        return !key_a_lit(before);
-    })) << saved(before, "before-typing");
-    // A paw over the keys hides at least a key cap's worth of them.
-    const int covered = caps_shown(before) - area(page_facts().key_a);
-    EXPECT_TRUE(xdotool("keydown a"));
-    Seen seen;
-    Picture last;
-    int fresh = 0;
-    const bool settled = eventually([&] {
         const Picture picture = session.pet_picture();
-        seen.lit = seen.lit || key_a_lit(picture);
-        seen.struck = seen.struck || caps_shown(picture) <= covered;
-        if (seen.struck && picture != last) {
-            ++fresh;
+        if (picture == rest) {
+            return false;
         }
+        const bool moving = left_half_changed(picture, rest) != 0;
+        rest = picture;
+        return !moving && !key_a_lit(rest);
+    })) << saved(rest, "before-typing");
+    Picture last = rest;
+    // A paw on the keys changes at least half a key cap's worth of them.
+    const int struck = area(page_facts().key_a) / 2;
+    Seen seen;
+    bool down = false;
+    int pictures_of_press = 0;
+    int pictures_of_strike = 0;
+    const bool settled = eventually([&] {
+        if (!down) {
+            down = xdotool("keydown a");
+            pictures_of_press = 0;
+        }
+        const Picture picture = session.pet_picture();
+        const bool fresh = picture != last;
         last = picture;
-        return seen.struck && (seen.lit || fresh >= pictures_after_strike);
+        seen.lit = seen.lit || key_a_lit(picture);
+        seen.struck = seen.struck || left_half_changed(picture, rest) >= struck;
+        if (seen.struck) {
+            pictures_of_strike += fresh ? 1 : 0;
+        } else if (fresh && ++pictures_of_press >= pictures_of_a_press) {
+            down = !xdotool("keyup a");
+        }
+        return seen.struck && (seen.lit || pictures_of_strike >= pictures_after_strike);
     });
-    EXPECT_TRUE(xdotool("keyup a"));
+    if (down) {
+        EXPECT_TRUE(xdotool("keyup a"));
+    }
     EXPECT_TRUE(settled) << "no paw struck the keys; " << saved(last, "typing");
     return seen;
 }
 
 TEST(ProgramKeysTest, WithConsentTheStruckKeyLightsWhileHeld) {
-    PetSession session(Json{{"highlightConsent", true}, {"noticeSeen", true}});
+    PetSession session(Json{{"highlightConsent", true}, {"noticeSeen", true}}, still);
     ASSERT_TRUE(session.ready());
     ASSERT_EQ(session.pet_place().width, page_facts().width);
     ASSERT_EQ(session.pet_place().height, page_facts().height);
 
-    const auto seen = hold_key_a(session);
+    const auto seen = type_key_a(session);
     EXPECT_TRUE(seen.struck);
     EXPECT_TRUE(seen.lit);
     // Let go, the key's light fades.
@@ -98,17 +122,17 @@ TEST(ProgramKeysTest, WithConsentTheStruckKeyLightsWhileHeld) {
 }
 
 TEST(ProgramKeysTest, WithoutConsentAPawStrikesButNoKeyLights) {
-    PetSession session(Json{{"noticeSeen", true}});
+    PetSession session(Json{{"noticeSeen", true}}, still);
     ASSERT_TRUE(session.ready());
 
-    const auto seen = hold_key_a(session);
+    const auto seen = type_key_a(session);
     EXPECT_TRUE(seen.struck);
     EXPECT_FALSE(seen.lit) << saved(session.pet_picture(), "lit");
 }
 
 TEST(ProgramKeysTest, PrivacyModeFromTheMenuAndTheShortcutLightsNoKeyAndShowsItsBadge) {
     PetSession session(Json{{"highlightConsent", true}, {"noticeSeen", true}},
-                       {.tray = SessionOptions::Tray::watched});
+                       {.tray = SessionOptions::Tray::watched, .animations = false});
     ASSERT_TRUE(session.ready());
     auto &tray = session.status_area();
     const auto privacy_checked = [&](std::string_view state) {
@@ -121,7 +145,7 @@ TEST(ProgramKeysTest, PrivacyModeFromTheMenuAndTheShortcutLightsNoKeyAndShowsIts
     ASSERT_TRUE(tray.click(1));
     EXPECT_TRUE(eventually([&] { return privacy_checked("1") && badge_shown(session); }))
         << saved(session.pet_picture(), "privacy-from-menu");
-    auto seen = hold_key_a(session);
+    auto seen = type_key_a(session);
     EXPECT_TRUE(seen.struck);
     EXPECT_FALSE(seen.lit);
 
@@ -129,14 +153,14 @@ TEST(ProgramKeysTest, PrivacyModeFromTheMenuAndTheShortcutLightsNoKeyAndShowsIts
     ASSERT_TRUE(xdotool("key ctrl+alt+p"));
     EXPECT_TRUE(eventually([&] { return privacy_checked("0") && !badge_shown(session); }))
         << saved(session.pet_picture(), "privacy-off");
-    seen = hold_key_a(session);
+    seen = type_key_a(session);
     EXPECT_TRUE(seen.lit);
 
     // On by the shortcut.
     ASSERT_TRUE(xdotool("key ctrl+alt+p"));
     EXPECT_TRUE(eventually([&] { return privacy_checked("1") && badge_shown(session); }))
         << saved(session.pet_picture(), "privacy-from-shortcut");
-    seen = hold_key_a(session);
+    seen = type_key_a(session);
     EXPECT_TRUE(seen.struck);
     EXPECT_FALSE(seen.lit);
 }

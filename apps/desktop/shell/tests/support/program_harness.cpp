@@ -60,13 +60,9 @@ PageFacts read_page_facts() {
         .head = box_of(facts.at("head")),
         .chip_x = facts.at("keyAChip").at("x").get<int>(),
         .chip_y = facts.at("keyAChip").at("y").get<int>(),
-        .caps = {},
         .eyes = {},
         .menus = facts.at("menus"),
     };
-    for (const auto &cap : facts.at("caps")) {
-        read.caps.push_back(colour_of(cap.get<std::string>()));
-    }
     for (const auto &[coat, eye] : facts.at("eyes").items()) {
         read.eyes[coat] = colour_of(eye.get<std::string>());
     }
@@ -245,6 +241,16 @@ int count_colour(const Picture &picture, const Box &box, Rgb colour) {
     return count(picture, box, [&](Rgb pixel) { return pixel == colour; });
 }
 
+int count_changed(const Picture &picture, const Picture &other, const Box &box) {
+    int changed = 0;
+    for (int y = std::max(box.top, 0); y < std::min(box.bottom, picture.height); ++y) {
+        for (int x = std::max(box.left, 0); x < std::min(box.right, picture.width); ++x) {
+            changed += picture.at(x, y) != other.at(x, y) ? 1 : 0;
+        }
+    }
+    return changed;
+}
+
 std::string saved(const Picture &picture, std::string_view name) {
     const auto *test = testing::UnitTest::GetInstance()->current_test_info();
     const fs::path folder = TOVIKIN_TEST_PICTURES;
@@ -355,6 +361,11 @@ void Desktop::focus_window_of_another_application() {
     }
     XSetInputFocus(display, m_connection->own_window, RevertToPointerRoot, CurrentTime);
     XSync(display, False);
+}
+
+void Desktop::turn_key_repeat_off() {
+    XAutoRepeatOff(m_connection->display);
+    XSync(m_connection->display, False);
 }
 
 bool xdotool(const std::string &arguments) {

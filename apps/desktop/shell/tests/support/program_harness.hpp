@@ -109,6 +109,8 @@ struct Box {
 [[nodiscard]] int count(const Picture &picture, const Box &box,
                         const std::function<bool(Rgb)> &test);
 [[nodiscard]] int count_colour(const Picture &picture, const Box &box, Rgb colour);
+// How many pixels of `box` differ between two pictures of the same size.
+[[nodiscard]] int count_changed(const Picture &picture, const Picture &other, const Box &box);
 
 // Saves `picture` as a PNG file named after the running test and `name` in the build's folder
 // of test pictures; returns a line naming the file, for a failure's message.
@@ -129,8 +131,6 @@ struct PageFacts {
     // Where the chip of the A key stands: the middle of its bottom edge.
     int chip_x = 0;
     int chip_y = 0;
-    // The resting colours of the key caps.
-    std::vector<Rgb> caps;
     // Each coat's eye colour, which is also the colour of a lit key.
     std::map<std::string, Rgb> eyes;
     // The menu texts of each language, by key as the page sends them.
@@ -161,6 +161,9 @@ class Desktop {
     // Maps a plain window of the test's own and gives it the keyboard focus, as another
     // application would have it while the user types.
     void focus_window_of_another_application();
+    // Turns the display's key repeat off: a key held down stays one press, as a key held
+    // shorter than the repeat delay is.
+    void turn_key_repeat_off();
 
   private:
     struct Connection;
