@@ -117,15 +117,15 @@ TEST(ProgramStartTest, TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero) 
     EXPECT_EQ(entries[4].toggle_state, "0");
 
     const auto click = [&](const MenuEntry &entry) {
-        const auto sent =
-            call(menu, "com.canonical.dbusmenu", "Event",
-                 g_variant_new("(isvu)", entry.id, "clicked", g_variant_new_int32(0), 0U));
-        ASSERT_TRUE(sent.has_value()) << sent.error();
+        return call(menu, "com.canonical.dbusmenu", "Event",
+                    g_variant_new("(isvu)", entry.id, "clicked", g_variant_new_int32(0), 0U));
     };
-    click(entries[0]);
+    const auto shown = click(entries[0]);
+    ASSERT_TRUE(shown.has_value()) << shown.error();
     EXPECT_TRUE(
         run_main_loop_until([&] { return !desktop.window_titled(program.pid(), "Tovikin"); }));
-    click(entries[5]);
+    // The program may end before its answer to the click leaves it; its exit status tells.
+    (void)click(entries[5]);
     EXPECT_EQ(program.exit_status(), 0) << program.stderr_text();
 }
 
