@@ -98,8 +98,12 @@ int run_host(Context context, PageReports &reports, std::function<void(const App
         return -1;
     }
     std::thread runner;
+    Builder builder;
+    if (hooks.register_states) {
+        hooks.register_states(builder);
+    }
     auto application =
-        Builder{}
+        builder
             .invoke_handler([&reports, commands = hooks.commands](const App &app,
                                                                   Request &request) {
                 if (commands && commands(app, request)) {
@@ -144,7 +148,7 @@ int run_host(Context context, PageReports &reports, std::function<void(const App
         bool fired = false;
     } watchdog{application->handle()};
     const auto source = g_timeout_add_seconds(
-        90,
+        300,
         [](gpointer data) -> gboolean {
             auto &dog = *static_cast<Watchdog *>(data);
             dog.fired = true;

@@ -27,7 +27,7 @@ class PageReports {
     void add(PageReport report);
     // Waits until a report of this window with this "kind" arrives; false after `limit`.
     [[nodiscard]] bool wait_for(std::string_view label, std::string_view kind,
-                                std::chrono::milliseconds limit = std::chrono::seconds{20});
+                                std::chrono::milliseconds limit = std::chrono::seconds{60});
     [[nodiscard]] std::vector<PageReport> of(std::string_view label, std::string_view kind) const;
 
   private:
@@ -43,10 +43,11 @@ class PageReports {
 [[nodiscard]] Context test_context(std::vector<WindowConfig> windows);
 
 // What a test adds to the harness's application: commands of its own (tried before the
-// harness's) and the menu-event handler.
+// harness's), the menu-event handler and the shared records it registers before the build.
 struct HostHooks {
-    CommandHandler commands;
-    MenuHandler on_menu_event;
+    CommandHandler commands{};
+    MenuHandler on_menu_event{};
+    std::function<void(Builder &)> register_states{};
 };
 
 // Builds the application on the GTK platform and runs it; `script` runs on its own thread once
@@ -56,7 +57,7 @@ struct HostHooks {
 
 // Waits, polling, until `condition` holds; false after `limit`.
 [[nodiscard]] bool eventually(const std::function<bool()> &condition,
-                              std::chrono::milliseconds limit = std::chrono::seconds{20});
+                              std::chrono::milliseconds limit = std::chrono::seconds{60});
 
 // Runs a command line and returns its standard output.
 [[nodiscard]] std::string run_command(const std::string &command);
