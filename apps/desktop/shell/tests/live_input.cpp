@@ -238,7 +238,17 @@ void XInput::sync() { XSync(m_connection->display, False); }
 
 std::size_t thread_count() { return entries_of("/proc/self/task"); }
 
-std::size_t descriptor_count() { return entries_of("/proc/self/fd"); }
+std::size_t descriptor_count() {
+    std::size_t found = 0;
+    std::error_code ignored;
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd", ignored)) {
+        const auto target = fs::read_symlink(entry.path(), ignored).string();
+        if (!target.starts_with("/proc/") && !target.starts_with("/sys/")) {
+            ++found;
+        }
+    }
+    return found;
+}
 
 std::size_t threads_named(const std::vector<std::string> &prefixes) {
     std::size_t found = 0;

@@ -136,8 +136,10 @@ class XInput {
     std::unique_ptr<Connection> m_connection;
 };
 
-// Entries of /proc/self/task and /proc/self/fd.
+// Entries of /proc/self/task.
 [[nodiscard]] std::size_t thread_count();
+// Entries of /proc/self/fd, but for files of /proc and /sys: the web view's memory monitor opens
+// those of its own accord whenever it likes.
 [[nodiscard]] std::size_t descriptor_count();
 // The process's threads whose name begins with one of `prefixes`.
 [[nodiscard]] std::size_t threads_named(const std::vector<std::string> &prefixes);
