@@ -19,8 +19,8 @@ constexpr int pictures_after_strike = 30;
 // Distinct pictures looked at for the strike of one press: at 60 frames a second or fewer,
 // longer than a strike takes to land.
 constexpr int pictures_of_a_press = 20;
-// With animations off the cat neither breathes nor licks a paw when idle, so nothing but the
-// keys' own pet moves over the keyboard.
+// With animations off the cat neither breathes nor licks a paw when idle, so nothing but a
+// striking paw moves over the keyboard.
 constexpr SessionOptions still{.animations = false};
 
 int area(const Box &box) { return (box.right - box.left) * (box.bottom - box.top); }
