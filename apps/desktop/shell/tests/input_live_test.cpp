@@ -228,10 +228,14 @@ TEST_F(LiveInput, StartsAndStopsTwentyTimesWithoutLeftovers) {
                     << round;
             }
             stop(app, page);
-            ASSERT_TRUE(eventually([&] { return live::thread_count() == threads; }))
+            // The web view's own threads and files come and go meanwhile; capture's must not
+            // add up.
+            ASSERT_TRUE(eventually([] { return live::threads_named(capture_threads) == 0; }))
+                << "round " << round;
+            ASSERT_TRUE(eventually([&] { return live::thread_count() <= threads; }))
                 << "round " << round << ": " << live::thread_count() << " threads, " << threads
                 << " before";
-            ASSERT_TRUE(eventually([&] { return live::descriptor_count() == descriptors; }))
+            ASSERT_TRUE(eventually([&] { return live::descriptor_count() <= descriptors; }))
                 << "round " << round << ": " << live::descriptor_count() << " descriptors, "
                 << descriptors << " before";
         }
