@@ -1,16 +1,28 @@
 // Input capture on the real host, measured on a display of its own (bench-input-live.sh):
 // 1. from the tap callback's entry until `props:state` is handed to the GTK host's pet window;
-// 2. two storms of key events made up through XTest into running capture: the memory of the host
+// 2. from a key pressed through XTest until the pet page's listener receives the `props:state`
+//    that shows it held: a few hundred presses of A at a human pace (five a second, each held
+//    80 ms) while capture runs, typed into an X window that takes key events as the focused
+//    program does. The bench reads the wall clock (CLOCK_REALTIME) just before it makes up each
+//    press (XTestFakeKeyEvent and XFlush); the page's listener stamps the wall clock when it runs
+//    (Date.now(), the same system clock as seen from the web process) and hands the stamps back.
+//    Each press is paired with the first snapshot holding A stamped after it and before the next
+//    press. The page's stamps are whole milliseconds, cut down, so each delay, and thus the
+//    median and the 99th percentile, lies between the figure printed and 1 ms more;
+// 3. two storms of key events made up through XTest into running capture: the memory of the host
 //    and of its web processes before and after, the taps that reached the page against the keys
 //    pressed, and how soon the main loop answers meanwhile (work posted to it, and a command that
 //    the page sends every 20 ms).
 #include "callback_timing.hpp"
 #include "live_input.hpp"
 
+#include <time.h>
+
 #include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <limits>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -24,6 +36,12 @@ using deskhost::App;
 
 constexpr int callback_calls = 20000;
 constexpr auto callback_pace = std::chrono::microseconds(200);
+constexpr int paced_presses = 300;
+constexpr auto press_every = std::chrono::milliseconds(200);
+constexpr auto press_held = std::chrono::milliseconds(80);
+// The page's stamps are whole milliseconds, cut down: one lies up to 1 ms before the moment it
+// stands for.
+constexpr double stamp_slack_ms = 1.0;
 constexpr auto storm_length = std::chrono::seconds(10);
 // Key events a millisecond, 10,000 a second: presses and releases of A and J in turn. An even
 // number, so that every tick ends with the keys released.
@@ -67,6 +85,69 @@ void measure_callback(const App &app) {
     // A fast typist's pace, so that the page keeps up as it would.
     bench::print_callback_figures("the GTK host",
                                   bench::time_callback(app, callback_calls, callback_pace));
+}
+
+double wall_clock_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+bool holds_only_a(const live::Stamped &stamped) {
+    return stamped.event == "props:state" &&
+           stamped.payload.value("keys", nlohmann::json::array()) == nlohmann::json{"KeyA"};
+}
+
+void measure_key_to_page(const App &app, live::PetPage &page) {
+    live::change_preferences(app, [](settings::Preferences &preferences) {
+        preferences.privacy_mode = false;
+        preferences.highlight_consent = true;
+        preferences.show_keyboard = true;
+    });
+    const auto start_status = live::start_on_main_thread(app);
+    if (!start_status || *start_status != InputStatus::listening) {
+        std::fprintf(stderr, "capture did not start\n");
+        return;
+    }
+    (void)settled_counts(page);
+    page.clear();
+    std::vector<double> pressed_at;
+    if (page.ask(true)) {
+        live::XInput input;
+        input.take_keys();
+        auto next = Clock::now();
+        for (int press = 0; press < paced_presses; ++press) {
+            pressed_at.push_back(wall_clock_ms());
+            input.key(live::x_key_a, true, false);
+            std::this_thread::sleep_until(next + press_held);
+            input.key(live::x_key_a, false, false);
+            next += press_every;
+            std::this_thread::sleep_until(next);
+        }
+    }
+    (void)settled_counts(page);
+    (void)page.ask(false);
+    (void)live::stop_on_main_thread(app);
+
+    std::vector<double> latencies;
+    const auto stamps = page.stamps();
+    auto stamp = stamps.begin();
+    for (std::size_t press = 0; press < pressed_at.size(); ++press) {
+        const double until = press + 1 < pressed_at.size()
+                                 ? pressed_at[press + 1]
+                                 : std::numeric_limits<double>::infinity();
+        stamp = std::find_if(stamp, stamps.end(), [&](const live::Stamped &one) {
+            return holds_only_a(one) && one.at_ms >= pressed_at[press] - stamp_slack_ms;
+        });
+        if (stamp != stamps.end() && stamp->at_ms < until) {
+            latencies.push_back(stamp->at_ms - pressed_at[press]);
+        }
+    }
+    const auto figures = spread(latencies);
+    std::printf(
+        "key (XTest) -> props:state in the page's listener, %zu of %zu presses at 5/s: "
+        "median %.2f ms, p99 %.2f ms, max %.2f ms (stamps in whole ms: each up to 1 ms more)\n",
+        latencies.size(), pressed_at.size(), figures.median, figures.p99, figures.max);
 }
 
 void measure_storm(const App &app, live::PetPage &page) {
@@ -180,6 +261,7 @@ int main() {
             }
             measure_callback(app);
             (void)settled_counts(page);
+            measure_key_to_page(app, page);
             // A second storm shows whether memory keeps growing or has settled.
             for (int storm = 0; storm < 2; ++storm) {
                 measure_storm(app, page);

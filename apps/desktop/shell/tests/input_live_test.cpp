@@ -231,7 +231,9 @@ TEST_F(LiveInput, StartsAndStopsTwentyTimesWithoutLeftovers) {
             ASSERT_TRUE(eventually([&] { return live::thread_count() == threads; }))
                 << "round " << round << ": " << live::thread_count() << " threads, " << threads
                 << " before";
-            ASSERT_EQ(live::descriptor_count(), descriptors) << "round " << round;
+            ASSERT_TRUE(eventually([&] { return live::descriptor_count() == descriptors; }))
+                << "round " << round << ": " << live::descriptor_count() << " descriptors, "
+                << descriptors << " before";
         }
     });
 }

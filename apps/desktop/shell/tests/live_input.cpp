@@ -93,9 +93,13 @@ PetPage::PetPage(deskhost::App app, deskhost::test_support::PageReports &reports
 
 bool PetPage::ready() const { return m_reports.wait_for("pet", "ready"); }
 
-std::optional<Answer> PetPage::ask() {
+std::optional<Answer> PetPage::ask(std::optional<bool> stamp) {
     const int question = ++m_questions;
-    if (!m_app.emit_to("pet", "test:ask", {{"ask", question}})) {
+    nlohmann::json asked{{"ask", question}};
+    if (stamp) {
+        asked["stamp"] = *stamp;
+    }
+    if (!m_app.emit_to("pet", "test:ask", asked)) {
         return std::nullopt;
     }
     std::optional<nlohmann::json> found;
@@ -111,12 +115,17 @@ std::optional<Answer> PetPage::ask() {
     if (!answered) {
         return std::nullopt;
     }
-    Answer answer{{}, (*found)["counts"], (*found)["roundTrips"].get<std::vector<double>>()};
+    Answer answer{{}, (*found)["counts"], (*found)["roundTrips"].get<std::vector<double>>(), {}};
     for (const auto &event : (*found)["received"]) {
         answer.received.push_back({event["event"].get<std::string>(), event["payload"]});
     }
+    for (const auto &event : (*found)["stamps"]) {
+        answer.stamps.push_back(
+            {event["event"].get<std::string>(), event["at"].get<double>(), event["payload"]});
+    }
     const std::scoped_lock guard(m_lock);
     m_received.insert(m_received.end(), answer.received.begin(), answer.received.end());
+    m_stamps.insert(m_stamps.end(), answer.stamps.begin(), answer.stamps.end());
     return answer;
 }
 
@@ -129,9 +138,15 @@ std::vector<Received> PetPage::received() const {
     return m_received;
 }
 
+std::vector<Stamped> PetPage::stamps() const {
+    const std::scoped_lock guard(m_lock);
+    return m_stamps;
+}
+
 void PetPage::clear() {
     const std::scoped_lock guard(m_lock);
     m_received.clear();
+    m_stamps.clear();
 }
 
 std::vector<nlohmann::json> payloads_of(const std::vector<Received> &received,
@@ -152,6 +167,7 @@ std::size_t count_of(const std::vector<Received> &received, std::string_view eve
 struct XInput::Connection {
     Display *display = nullptr;
     ::Window window = 0;
+    bool takes_keys = false;
 };
 
 XInput::XInput() : m_connection(std::make_unique<Connection>()) {
@@ -180,10 +196,25 @@ XInput::~XInput() {
 
 bool XInput::connected() const { return m_connection->display != nullptr; }
 
-// The server sends what it recorded when it next writes to the recording connection; the round
-// trip after each event sees to that here, as a focused program's copy of the event does on a
-// desktop.
+void XInput::take_keys() {
+    XSelectInput(m_connection->display, m_connection->window, KeyPressMask | KeyReleaseMask);
+    m_connection->takes_keys = true;
+    sync();
+}
+
+// Reads the key events the window got so far, without waiting.
+void XInput::drain() {
+    while (m_connection->takes_keys && XPending(m_connection->display) > 0) {
+        XEvent ignored{};
+        XNextEvent(m_connection->display, &ignored);
+    }
+}
+
+// The server sends what it recorded when it next writes to a client: the round trip after each
+// event, or the window's own copy of it once it takes keys, sees to that here, as the focused
+// program's copy does on a desktop.
 void XInput::key(unsigned x_keycode, bool press, bool sync_now) {
+    drain();
     XTestFakeKeyEvent(m_connection->display, x_keycode, press ? True : False, CurrentTime);
     if (sync_now) {
         sync();
@@ -207,7 +238,17 @@ void XInput::sync() { XSync(m_connection->display, False); }
 
 std::size_t thread_count() { return entries_of("/proc/self/task"); }
 
-std::size_t descriptor_count() { return entries_of("/proc/self/fd"); }
+std::size_t descriptor_count() {
+    std::size_t found = 0;
+    std::error_code ignored;
+    for (const auto &entry : fs::directory_iterator("/proc/self/fd", ignored)) {
+        const auto target = fs::read_symlink(entry.path(), ignored).string();
+        if (!target.starts_with("/proc/") && !target.starts_with("/sys/")) {
+            ++found;
+        }
+    }
+    return found;
+}
 
 std::size_t threads_named(const std::vector<std::string> &prefixes) {
     std::size_t found = 0;

@@ -50,13 +50,22 @@ struct Received {
     nlohmann::json payload;
 };
 
+// One event as the pet page stamped it: with the wall-clock time its listener ran, in
+// milliseconds since the epoch.
+struct Stamped {
+    std::string event;
+    double at_ms = 0;
+    nlohmann::json payload;
+};
+
 // What the pet page answered to one question: the events it received since the answer before
-// (unless it keeps counts only), how many of each it received in all, and the round trips of its
-// probe since the answer before, in milliseconds.
+// (unless it keeps counts only), how many of each it received in all, the round trips of its
+// probe since the answer before, in milliseconds, and the events it stamped since then.
 struct Answer {
     std::vector<Received> received;
     nlohmann::json counts;
     std::vector<double> round_trips;
+    std::vector<Stamped> stamps;
 };
 
 // The test's side of the pet page. Events reach the page in the order they were sent to it, and
@@ -67,14 +76,16 @@ class PetPage {
 
     // Waits until the page listens.
     [[nodiscard]] bool ready() const;
-    // Asks the page and waits for its answer, whose events are added to `received`.
-    [[nodiscard]] std::optional<Answer> ask();
+    // Asks the page and waits for its answer, whose events are added to `received` and whose
+    // stamps to `stamps`; `stamp` switches the page's stamping on or off after it answered.
+    [[nodiscard]] std::optional<Answer> ask(std::optional<bool> stamp = std::nullopt);
     // Asks until `condition` holds over everything received so far, within a generous bound.
     [[nodiscard]] bool
     ask_until(const std::function<bool(const std::vector<Received> &)> &condition);
     // Everything the page received and told so far, in order.
     [[nodiscard]] std::vector<Received> received() const;
-    // Forgets what was received so far.
+    [[nodiscard]] std::vector<Stamped> stamps() const;
+    // Forgets what was received and stamped so far.
     void clear();
 
   private:
@@ -83,6 +94,7 @@ class PetPage {
     int m_questions = 0;
     mutable std::mutex m_lock;
     std::vector<Received> m_received;
+    std::vector<Stamped> m_stamps;
 };
 
 // The events of one name among `received`, in order.
@@ -106,6 +118,9 @@ class XInput {
     XInput &operator=(const XInput &) = delete;
 
     [[nodiscard]] bool connected() const;
+    // From now on the window takes the key events it gets, as the focused program does on a
+    // desktop; `key` then needs no round trip for capture to see the key at once.
+    void take_keys();
     // `sync` waits until the server has taken the event; without it the event is only sent.
     void key(unsigned x_keycode, bool press, bool sync = true);
     void button(unsigned x_button, bool press);
@@ -116,11 +131,15 @@ class XInput {
 
   private:
     struct Connection;
+    void drain();
+
     std::unique_ptr<Connection> m_connection;
 };
 
-// Entries of /proc/self/task and /proc/self/fd.
+// Entries of /proc/self/task.
 [[nodiscard]] std::size_t thread_count();
+// Entries of /proc/self/fd, but for files of /proc and /sys: the web view's memory monitor opens
+// those of its own accord whenever it likes.
 [[nodiscard]] std::size_t descriptor_count();
 // The process's threads whose name begins with one of `prefixes`.
 [[nodiscard]] std::size_t threads_named(const std::vector<std::string> &prefixes);
