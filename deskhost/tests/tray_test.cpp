@@ -17,35 +17,14 @@
 namespace deskhost {
 namespace {
 
+using test::MenuEntry;
+using test::text_of;
 using test::Variant;
 
 std::vector<std::uint8_t> file_bytes(const std::filesystem::path &path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
-
-// One property of a map of D-Bus properties, as text or number.
-std::string text_of(GVariant *properties, const char *name) {
-    Variant value(g_variant_lookup_value(properties, name, nullptr));
-    if (!value) {
-        return "<missing>";
-    }
-    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) ||
-        g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH)) {
-        return g_variant_get_string(value.get(), nullptr);
-    }
-    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_INT32)) {
-        return std::to_string(g_variant_get_int32(value.get()));
-    }
-    return "<" + std::string(g_variant_get_type_string(value.get())) + ">";
-}
-
-struct MenuEntry {
-    int id = 0;
-    std::string label;
-    std::string toggle_type;
-    std::string toggle_state;
-};
 
 class GtkTrayTest : public ::testing::Test {
   protected:
@@ -88,24 +67,7 @@ class GtkTrayTest : public ::testing::Test {
                 g_variant_new("(ii@as)", 0, -1, g_variant_new_strv(nullptr, 0)));
             return reply.has_value();
         })) << reply.error();
-        std::vector<MenuEntry> entries;
-        if (!reply) {
-            return entries;
-        }
-        Variant layout(g_variant_get_child_value(reply->get(), 1));
-        Variant children(g_variant_get_child_value(layout.get(), 2));
-        for (gsize index = 0; index < g_variant_n_children(children.get()); ++index) {
-            Variant boxed(g_variant_get_child_value(children.get(), index));
-            Variant child(g_variant_get_variant(boxed.get()));
-            MenuEntry entry;
-            g_variant_get_child(child.get(), 0, "i", &entry.id);
-            Variant properties(g_variant_get_child_value(child.get(), 1));
-            entry.label = text_of(properties.get(), "label");
-            entry.toggle_type = text_of(properties.get(), "toggle-type");
-            entry.toggle_state = text_of(properties.get(), "toggle-state");
-            entries.push_back(entry);
-        }
-        return entries;
+        return reply ? test::menu_entries(reply->get()) : std::vector<MenuEntry>{};
     }
 
     std::vector<std::string> clicks;

@@ -58,6 +58,39 @@ std::expected<Variant, std::string> call_method(GDBusConnection *connection,
     return Variant(outcome.reply);
 }
 
+std::string text_of(GVariant *properties, const char *name) {
+    Variant value(g_variant_lookup_value(properties, name, nullptr));
+    if (!value) {
+        return "<missing>";
+    }
+    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_STRING) ||
+        g_variant_is_of_type(value.get(), G_VARIANT_TYPE_OBJECT_PATH)) {
+        return g_variant_get_string(value.get(), nullptr);
+    }
+    if (g_variant_is_of_type(value.get(), G_VARIANT_TYPE_INT32)) {
+        return std::to_string(g_variant_get_int32(value.get()));
+    }
+    return "<" + std::string(g_variant_get_type_string(value.get())) + ">";
+}
+
+std::vector<MenuEntry> menu_entries(GVariant *layout_reply) {
+    std::vector<MenuEntry> entries;
+    Variant layout(g_variant_get_child_value(layout_reply, 1));
+    Variant children(g_variant_get_child_value(layout.get(), 2));
+    for (gsize index = 0; index < g_variant_n_children(children.get()); ++index) {
+        Variant boxed(g_variant_get_child_value(children.get(), index));
+        Variant child(g_variant_get_variant(boxed.get()));
+        MenuEntry entry;
+        g_variant_get_child(child.get(), 0, "i", &entry.id);
+        Variant properties(g_variant_get_child_value(child.get(), 1));
+        entry.label = text_of(properties.get(), "label");
+        entry.toggle_type = text_of(properties.get(), "toggle-type");
+        entry.toggle_state = text_of(properties.get(), "toggle-state");
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
 std::expected<std::unique_ptr<FakeStatusNotifierWatcher>, std::string>
 FakeStatusNotifierWatcher::start() {
     std::unique_ptr<FakeStatusNotifierWatcher> watcher(new FakeStatusNotifierWatcher());

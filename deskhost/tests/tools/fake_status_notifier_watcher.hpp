@@ -23,6 +23,21 @@ using Variant = std::unique_ptr<GVariant, VariantUnref>;
 call_method(GDBusConnection *connection, const std::string &bus_name, const std::string &path,
             const char *interface, const char *method, GVariant *parameters);
 
+// One property of a map of D-Bus properties, as text or number; "<missing>" when absent and the
+// type in angle brackets for other kinds of value.
+[[nodiscard]] std::string text_of(GVariant *properties, const char *name);
+
+// One entry of a published menu, as a status area reads it.
+struct MenuEntry {
+    int id = 0;
+    std::string label;
+    std::string toggle_type;
+    std::string toggle_state;
+};
+
+// The top-level entries of the reply to com.canonical.dbusmenu's GetLayout.
+[[nodiscard]] std::vector<MenuEntry> menu_entries(GVariant *layout_reply);
+
 class FakeStatusNotifierWatcher {
   public:
     // Connects to the session bus on a connection of its own and waits until it owns the name.

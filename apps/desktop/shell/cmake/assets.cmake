@@ -15,6 +15,7 @@ file(GLOB_RECURSE tovikin_page_files CONFIGURE_DEPENDS "${TOVIKIN_PAGE_DIST}/*")
 set(TOVIKIN_STARTUP_SCRIPT "${PROJECT_SOURCE_DIR}/deskhost/src/bridge/startup.js" CACHE FILEPATH
     "The host's injected start-up script, whose digest the content security policy allows")
 set(tovikin_window_icon "${CMAKE_CURRENT_SOURCE_DIR}/icons/window-icon-32.rgba")
+set(tovikin_tray_icon "${CMAKE_CURRENT_SOURCE_DIR}/icons/tray.png")
 set(tovikin_embedded_source "${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets.cpp")
 
 add_executable(embed_assets tools/embed_assets.cpp)
@@ -24,9 +25,11 @@ target_link_libraries(embed_assets PRIVATE PkgConfig::TOVIKIN_BROTLIENC PkgConfi
 add_custom_command(
     OUTPUT "${tovikin_embedded_source}"
     COMMAND embed_assets --dist "${TOVIKIN_PAGE_DIST}" --startup-script "${TOVIKIN_STARTUP_SCRIPT}"
-            --window-icon "${tovikin_window_icon}" --output "${tovikin_embedded_source}"
+            --window-icon "${tovikin_window_icon}" --tray-icon "${tovikin_tray_icon}"
+            --output "${tovikin_embedded_source}"
     DEPENDS embed_assets ${tovikin_page_files} "${TOVIKIN_STARTUP_SCRIPT}" "${tovikin_window_icon}"
-    COMMENT "Embedding the page, the start-up script's digest and the window icon"
+            "${tovikin_tray_icon}"
+    COMMENT "Embedding the page, the start-up script's digest and the icons"
     VERBATIM)
 
 target_sources(tovikin_shell PRIVATE

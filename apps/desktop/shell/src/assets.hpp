@@ -25,11 +25,13 @@ struct Embedded {
     std::string_view script_digest;
     // The default window icon: 32 × 32 pixels, RGBA with 8 bits per channel, row by row.
     std::span<const std::uint8_t> window_icon_rgba;
+    // The tray icon: the bytes of a 32 × 32 PNG file with an alpha channel.
+    std::span<const std::uint8_t> tray_icon_png;
 };
 
 inline constexpr std::uint32_t window_icon_size = 32;
 
-// What the build generated from the page's build folder, the start-up script and the icon.
+// What the build generated from the page's build folder, the start-up script and the icons.
 [[nodiscard]] const Embedded &embedded();
 
 // The content type served for a key, chosen by its extension.

@@ -1,0 +1,16 @@
+#pragma once
+// The page bridge's command handler: maps each of the program's eleven commands to the module
+// that serves it and turns the result into the page's reply.
+
+#include <deskhost/app.hpp>
+
+namespace tovikin::main {
+
+// Handles the eleven commands, matched byte for byte, and answers false for every other name (the
+// host then rejects it as not found). The synchronous ones run here, on the main thread;
+// `set_preferences`, `show_settings` and `show_input_guide` run as tasks on the async runtime,
+// which take over the request, read its arguments and reply. The application, the calling window
+// and the input controller come from the host, never from the page's arguments.
+[[nodiscard]] bool dispatch_command(const deskhost::App &app, deskhost::Request &request);
+
+} // namespace tovikin::main
