@@ -1,15 +1,20 @@
 #!/usr/bin/env bash
-# Fuzzes the preferences reader and quorvel's evdev event-stream reader, each for a bounded time,
-# with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer. Not part of `make test`.
+# Fuzzes every reader of outside data with libFuzzer, AddressSanitizer and UndefinedBehaviorSanitizer:
+# builds all targets (scripts/fuzz/CMakeLists.txt lists them), runs each, and fails when any target
+# finds a crash, a sanitizer report or a broken property. Not part of `make test`.
 #   FUZZ_SECONDS  how long to run each target (default 60)
-#   FUZZ_BUILD    where to build and keep the growing corpora (default build/fuzz)
-# The committed seeds stay as they are; inputs the fuzzer finds go to the build folder, and a
-# failing input is saved there as crash-… and makes the script fail.
+#   FUZZ_RUNS     run each target this many times instead, however long it takes (e.g. 1000000)
+#   FUZZ_TARGETS  the names of the targets to run, separated by blanks (default all)
+#   FUZZ_JOBS     how many targets build and run at once (default 4)
+#   FUZZ_BUILD    where to build and keep the growing corpora and logs (default build/fuzz)
+# A target's seed folder may have a libFuzzer dictionary beside it (<seeds>.dict). The committed
+# seeds stay as they are; inputs the fuzzer finds go to the build folder's corpus/,
+# and a failing input is saved there as <target>-crash-… (or -leak-, -timeout-, -oom-).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-shell="$root/apps/desktop/shell"
-quorvel="$root/quorvel"
 seconds=${FUZZ_SECONDS:-60}
+runs=${FUZZ_RUNS:-}
+jobs=${FUZZ_JOBS:-4}
 build=${FUZZ_BUILD:-$root/build/fuzz}
 
 # The back end uses std::expected from g++ 12's library, which clang only accepts from version 19
@@ -22,29 +27,82 @@ if ! command -v "$compiler" >/dev/null; then
     apt-get install -y -qq --no-install-recommends clang-19 libclang-rt-19-dev >/dev/null
 fi
 
-# fuzz NAME SEEDS SOURCE…: builds the target NAME from the sources and runs it from its seeds.
-fuzz() {
-    local name=$1 seeds=$2
-    shift 2
-    local target="$build/$name"
-    mkdir -p "$build/corpus-$name"
-    echo "fuzz: building $target"
-    "$compiler" -std=c++2b -O1 -g -fno-omit-frame-pointer \
-        -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined \
-        -I "$shell/src" -I "$quorvel/include" -I "$quorvel/src" \
-        "$@" -o "$target"
-    echo "fuzz: running $name for ${seconds}s"
-    "$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
-        -artifact_prefix="$build/$name-" "$build/corpus-$name" "$seeds"
+echo "fuzz: building the targets in $build"
+cmake -S "$root/scripts/fuzz" -B "$build" -DCMAKE_CXX_COMPILER="$compiler" >/dev/null
+cmake --build "$build" -j "$jobs" >"$build/build.log" 2>&1 || {
+    cat "$build/build.log"
+    exit 1
 }
 
-fuzz preferences_reader_fuzz "$shell/fuzz/corpus/preferences" \
-    "$shell/fuzz/preferences_reader_fuzz.cpp" \
-    "$shell/src/settings/preferences.cpp" \
-    "$shell/src/settings/preferences_json.cpp" \
-    "$shell/src/json/events.cpp"
+declare -A seeds=()
+all=()
+while read -r name folder; do
+    seeds[$name]=$folder
+    all+=("$name")
+done <"$build/targets.txt"
+read -r -a chosen <<<"${FUZZ_TARGETS:-${all[*]}}"
+for name in "${chosen[@]}"; do
+    [[ -v seeds[$name] ]] || {
+        echo "fuzz: no target $name" >&2
+        exit 2
+    }
+done
 
-fuzz evdev_stream_fuzz "$quorvel/fuzz/corpus/evdev_stream" \
-    "$quorvel/fuzz/evdev_stream_fuzz.cpp" \
-    "$quorvel/src/platform/linux/evdev_stream.cpp" \
-    "$quorvel/src/platform/linux/keycodes.cpp"
+if [[ -n $runs ]]; then
+    limit=(-runs="$runs")
+    echo "fuzz: ${#chosen[@]} targets, $runs runs each, $jobs at a time"
+else
+    limit=(-max_total_time="$seconds")
+    echo "fuzz: ${#chosen[@]} targets, ${seconds}s each, $jobs at a time"
+fi
+
+# Runs one target into its log; libFuzzer's exit status tells whether it found something.
+run() {
+    local name=$1
+    local dictionary=()
+    [[ -f ${seeds[$name]}.dict ]] && dictionary=(-dict="${seeds[$name]}.dict")
+    mkdir -p "$build/corpus/$name"
+    "$build/$name" "${limit[@]}" "${dictionary[@]}" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix="$build/$name-" "$build/corpus/$name" "${seeds[$name]}" \
+        >"$build/$name.log" 2>&1
+}
+
+# One line per target as it ends: its name, the runs it made and whether it passed.
+report() {
+    local name=$1 status=$2 executed
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$name.log")
+    if ((status == 0)); then
+        printf 'fuzz: %-24s %10s runs  ok\n' "$name" "${executed:-?}"
+    else
+        printf 'fuzz: %-24s %10s runs  FAILED (exit %d), see %s\n' "$name" "${executed:-?}" \
+            "$status" "$build/$name.log"
+        grep -E '^(==[0-9]+==ERROR|SUMMARY|broken:|.*runtime error:|artifact_prefix=)' \
+            "$build/$name.log" | head -n 8 || true
+    fi
+}
+
+declare -A running=()
+failed=0
+finish_one() {
+    local pid status=0
+    wait -n -p pid "${!running[@]}" || status=$?
+    report "${running[$pid]}" "$status"
+    ((status == 0)) || failed=$((failed + 1))
+    unset "running[$pid]"
+}
+for name in "${chosen[@]}"; do
+    while ((${#running[@]} >= jobs)); do
+        finish_one
+    done
+    run "$name" &
+    running[$!]=$name
+done
+while ((${#running[@]} > 0)); do
+    finish_one
+done
+
+if ((failed > 0)); then
+    echo "fuzz: $failed of ${#chosen[@]} targets FAILED"
+    exit 1
+fi
+echo "fuzz: all ${#chosen[@]} targets passed"

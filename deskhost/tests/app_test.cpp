@@ -242,6 +242,15 @@ TEST(PageRequest, ReadsIdCommandAndArguments) {
     }
 }
 
+TEST(PageRequest, TakesArgumentsNestedAMillionLevelsDeep) {
+    constexpr std::size_t depth = 1'000'000;
+    const auto json = R"({"id":6,"command":"x","args":{"a":)" + std::string(depth, '[') +
+                      std::string(depth, ']') + "}}";
+    const auto parsed = bridge::parse_page_request(json);
+    ASSERT_TRUE(parsed.has_value()) << parsed.error();
+    EXPECT_TRUE(parsed->args.at("a").is_array());
+}
+
 TEST(PageReplies, ARequestGetsExactlyOneReplyEvenWhenItsResponderIsDropped) {
     auto backend = std::make_shared<FakeBackend>();
     std::optional<Responder> kept;

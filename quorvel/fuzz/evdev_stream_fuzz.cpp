@@ -8,11 +8,10 @@
 
 #include "platform/linux/evdev_stream.hpp"
 #include "platform/linux/keycodes.hpp"
+#include "require.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <optional>
 #include <set>
@@ -21,18 +20,12 @@
 
 namespace {
 
+using fuzz::require;
 using quorvel::EventKind;
 using quorvel::platform::evdev::EventStream;
 using quorvel::platform::evdev::KeyBits;
 using quorvel::platform::linux_input::Report;
 namespace keycodes = quorvel::platform::linux_input::keycodes;
-
-void require(bool condition, const char *what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
 
 // What the reports say is held, checked against each new report.
 class HeldModel {

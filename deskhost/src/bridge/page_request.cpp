@@ -5,7 +5,7 @@
 namespace deskhost::bridge {
 
 std::expected<PageRequest, std::string> parse_page_request(std::string_view json) {
-    const auto message = nlohmann::json::parse(json, nullptr, false);
+    auto message = nlohmann::json::parse(json, nullptr, false);
     if (!message.is_object()) {
         return std::unexpected(std::string{"invalid request: not a JSON object"});
     }
@@ -24,7 +24,9 @@ std::expected<PageRequest, std::string> parse_page_request(std::string_view json
             return std::unexpected("invalid args for command `" + request.command +
                                    "`: expected an object");
         }
-        request.args = *args;
+        // Moved, not copied: a copy recurses once per level of nesting, and arguments nested a
+        // few ten thousand levels deep would overflow the stack.
+        request.args = std::move(*args);
     }
     return request;
 }

@@ -1,30 +1,19 @@
-// Feeds arbitrary bytes to the preferences file reader. Besides crashes and sanitizer reports it
-// checks what the file relies on: a record that was read and normalised is a fixed point of
-// `tidy`, and both written forms read back to exactly that record.
+// Feeds arbitrary bytes to the reader of the preferences file's text. Besides crashes and sanitizer
+// reports it checks what the file relies on: a record that was read and normalised is a fixed
+// point of `tidy`, and both written forms read back to exactly that record.
 
+#include "require.hpp"
 #include "settings/preferences.hpp"
 #include "settings/preferences_json.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <string_view>
 
-namespace {
-
-void require(bool condition, const char *what) {
-    if (!condition) {
-        std::fprintf(stderr, "broken: %s\n", what);
-        std::abort();
-    }
-}
-
-} // namespace
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size) {
     using namespace tovikin::settings;
+    using fuzz::require;
     const std::string_view text(reinterpret_cast<const char *>(data), size);
     const auto read = parse_preferences(text);
     if (!read) {
