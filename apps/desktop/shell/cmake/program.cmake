@@ -43,3 +43,7 @@ foreach(name
         COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:tovikin_program_start_test>
                 --gtest_filter=ProgramStartTest.${name})
 endforeach()
+
+# Tells whether a file of the program holds a whole record as the program writes it (scripts/soak).
+add_executable(tovikin_file_check tools/file_check.cpp)
+target_link_libraries(tovikin_file_check PRIVATE tovikin_shell)
