@@ -1,22 +1,27 @@
-# Shared by the reliability and security scripts (sourced, not run). Each script runs on a display
-# of its own (scripts/with-display): the program, its files, a stand-in status area for the tray,
-# and bounded polling in place of fixed waits.
-#   SOAK_BUILD  the build folder (set by the caller)
+# Shared by the reliability and security scripts, which source it with their build folder and
+# their own work folder: `source common.sh BUILD WORK`. Each script runs on a display of its own
+# (scripts/with-display): the program, its files, a stand-in status area for the tray, and bounded
+# polling in place of fixed waits.
 
-program="$SOAK_BUILD/apps/desktop/shell/tovikin"
-file_check="$SOAK_BUILD/apps/desktop/shell/tovikin_file_check"
-status_area="$SOAK_BUILD/deskhost/deskhost_status_area"
+set -uo pipefail
+work=$2
+program="$1/apps/desktop/shell/tovikin"
+file_check="$1/apps/desktop/shell/tovikin_file_check"
+status_area="$1/deskhost/deskhost_status_area"
 data_folder_name=com.vastremolkin.tovikin
 
 # The preferences file as the program writes it, with the first-run notice seen (so no settings
 # window opens by itself), the menus in Chinese (their labels are what the scripts click) and
-# privacy mode off or on.
-preferences_text() {
-    printf '{\n  "privacyMode": %s,\n  "showKeyboard": true,\n  "showMouse": true,\n' "$1"
-    printf '  "highlightConsent": false,\n  "noticeSeen": true,\n'
-    printf '  "privacyShortcut": "CommandOrControl+Alt+P",\n  "coat": 0,\n  "coatId": "tuxedo",\n'
-    printf '  "scale": 1.0,\n  "sleepMinutes": 5,\n  "language": "zh-CN",\n'
-    printf '  "leftHandedMouse": false\n}'
+# privacy mode off or on; written into the data folder, which is created.
+seed_preferences() {
+    mkdir -p "$XDG_DATA_HOME/$data_folder_name"
+    {
+        printf '{\n  "privacyMode": %s,\n  "showKeyboard": true,\n  "showMouse": true,\n' "$1"
+        printf '  "highlightConsent": false,\n  "noticeSeen": true,\n'
+        printf '  "privacyShortcut": "CommandOrControl+Alt+P",\n  "coat": 0,\n  "coatId": "tuxedo",\n'
+        printf '  "scale": 1.0,\n  "sleepMinutes": 5,\n  "language": "zh-CN",\n'
+        printf '  "leftHandedMouse": false\n}'
+    } >"$XDG_DATA_HOME/$data_folder_name/preferences.json"
 }
 
 # The compact form of the same record, as tovikin_file_check prints it.
@@ -78,6 +83,18 @@ program_started() {
 }
 
 program_running() { kill -0 "$program_pid" 2>/dev/null; }
+
+# start_session LOGS [WRAPPER…]: the status area, then the program until its pet window shows.
+# Reports what went wrong and fails when it does not come up.
+start_session() {
+    area_start || fail "the status area did not start"
+    if ! start_program "$@" || ! wait_for_pet; then
+        fail "the program did not come up: $(tail -n 5 "$1/stderr.txt")"
+        kill -9 "$program_pid" 2>/dev/null
+        area_stop
+        return 1
+    fi
+}
 
 # Sets pet_window to the program's pet window once it is on screen.
 pet_shown() {

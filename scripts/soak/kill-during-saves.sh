@@ -24,15 +24,13 @@ all_gone() {
 }
 
 run_lane() {
-    export SOAK_BUILD=$1
-    local work=$2 rounds=$3 deadline=$4
+    local rounds=$3 deadline=$4
     # shellcheck source=common.sh
-    source "$here/common.sh"
+    source "$here/common.sh" "$1" "$2"
     use_home "$work/home"
     local folder="$XDG_DATA_HOME/$data_folder_name"
     local preferences="$folder/preferences.json" position="$folder/window-position.json"
-    mkdir -p "$folder"
-    preferences_text false >"$preferences"
+    seed_preferences false
     local off on
     off=$(preferences_compact false)
     on=$(preferences_compact true)

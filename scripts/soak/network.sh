@@ -4,23 +4,14 @@
 # of a family other than AF_UNIX (local sockets) and AF_NETLINK (the kernel's own interfaces).
 # Runs on a display of its own (scripts/with-display).
 #   network.sh BUILD WORK
-set -uo pipefail
-export SOAK_BUILD=$1
-work=$2
-here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=common.sh
-source "$here/common.sh"
+source "$(dirname "$0")/common.sh" "$1" "$2"
 
 use_home "$work/home"
-mkdir -p "$XDG_DATA_HOME/$data_folder_name"
-preferences_text false >"$XDG_DATA_HOME/$data_folder_name/preferences.json"
+seed_preferences false
 trace="$work/strace.log"
-area_start || fail "the status area did not start"
-if ! start_program "$work/logs" strace -f -qq -e trace=network,execve -e signal=none -o "$trace" ||
-    ! wait_for_pet; then
-    fail "the program did not come up under strace: $(tail -n 5 "$work/logs/stderr.txt")"
+start_session "$work/logs" strace -f -qq -e trace=network,execve -e signal=none -o "$trace" ||
     exit 1
-fi
 
 consent_saved() {
     [[ $(record_of preferences "$XDG_DATA_HOME/$data_folder_name/preferences.json") == \

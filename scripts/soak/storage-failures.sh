@@ -9,12 +9,8 @@
 # A full file system needs root (to mount it); without root that case is skipped with a line
 # saying so. Root ignores folder permissions, so the unwritable case then runs the program
 # without the capabilities that let it.
-set -uo pipefail
-export SOAK_BUILD=$1
-work=$2
-here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=common.sh
-source "$here/common.sh"
+source "$(dirname "$0")/common.sh" "$1" "$2"
 
 # Whether the program wrote a line on standard error about a position it could not save.
 position_reported() { grep -q '^无法保存桌宠位置：' "$logs/stderr.txt"; }
@@ -32,13 +28,7 @@ run_case() {
     logs="$work/$name"
     cp "$folder/preferences.json" "$work/$name-preferences.before"
     cp "$folder/window-position.json" "$work/$name-position.before"
-    area_start || fail "$name: the status area did not start"
-    if ! start_program "$logs" "$@" || ! wait_for_pet; then
-        fail "$name: the program did not come up: $(tail -n 5 "$logs/stderr.txt")"
-        kill -9 "$program_pid" 2>/dev/null
-        area_stop
-        return
-    fi
+    start_session "$logs" "$@" || return
     [[ $(pet_position) == "300 200" ]] ||
         fail "$name: the window came up at $(pet_position), not where the file says (300 200)"
     make_unwritable
@@ -86,10 +76,8 @@ run_case() {
 }
 
 seed() {
-    local folder="$XDG_DATA_HOME/$data_folder_name"
-    mkdir -p "$folder"
-    preferences_text false >"$folder/preferences.json"
-    printf '{"x":300,"y":200}' >"$folder/window-position.json"
+    seed_preferences false
+    printf '{"x":300,"y":200}' >"$XDG_DATA_HOME/$data_folder_name/window-position.json"
 }
 
 # A full file system.

@@ -6,26 +6,17 @@
 # error. The word is looked for as UTF-8 and as UTF-16 (the web engine's storage keeps text so).
 # Runs on a display of its own (scripts/with-display).
 #   typed-text.sh BUILD WORK
-set -uo pipefail
-export SOAK_BUILD=$1
-work=$2
-here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=common.sh
-source "$here/common.sh"
+source "$(dirname "$0")/common.sh" "$1" "$2"
 
 use_home "$work/home"
-mkdir -p "$XDG_DATA_HOME/$data_folder_name"
-preferences_text false >"$XDG_DATA_HOME/$data_folder_name/preferences.json"
+seed_preferences false
 started="$work/session-start"
 touch "$started"
 # Letters only, so that xdotool types it as plain keys; random, so no file holds it by chance.
 marker=zq$(tr -dc 'a-z' </dev/urandom | head -c 10)
 
-area_start || fail "the status area did not start"
-if ! start_program "$work/logs" || ! wait_for_pet; then
-    fail "the program did not come up: $(tail -n 5 "$work/logs/stderr.txt")"
-    exit 1
-fi
+start_session "$work/logs" || exit 1
 
 # The capture thread runs: typed keys reach the program.
 capturing() { grep -qx 'quorvel-linux-t' /proc/"$program_pid"/task/*/comm 2>/dev/null; }

@@ -18,6 +18,7 @@
 #include <iostream>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace {
 
@@ -27,49 +28,49 @@ constexpr int malformed = 1;
 constexpr int usage = 2;
 constexpr int missing = 3;
 
-// `written` is what the program writes for the record read back from `bytes`.
-int verdict(std::string_view bytes, std::string_view written, std::string_view compact) {
-    if (bytes != written) {
+// Reads the file with the program's reader `parse`, then compares it with what the program writes
+// for the record read: `forms` gives that text and the record's compact form.
+template <class Parse, class Forms>
+int check(const std::filesystem::path &path, std::size_t max_size, Parse parse, Forms forms) {
+    std::error_code error;
+    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
+        std::cout << "missing\n";
+        return missing;
+    }
+    const auto bytes = files::read_small_file(path, max_size);
+    if (!bytes) {
+        std::cout << "unreadable\n";
+        return malformed;
+    }
+    const auto record = parse(*bytes);
+    if (!record) {
+        std::cout << "malformed: " << record.error() << "\n";
+        return malformed;
+    }
+    const auto [written, compact] = forms(*record);
+    if (*bytes != written) {
         std::cout << "not as written: the writer gives " << written.size()
-                  << " bytes, the file has " << bytes.size() << "\n";
+                  << " bytes, the file has " << bytes->size() << "\n";
         return malformed;
     }
     std::cout << compact << "\n";
     return 0;
 }
 
-int check(std::string_view kind, const std::filesystem::path &path) {
-    std::error_code error;
-    if (!std::filesystem::exists(std::filesystem::symlink_status(path, error))) {
-        std::cout << "missing\n";
-        return missing;
-    }
-    if (kind == "preferences") {
-        const auto bytes = files::read_small_file(path, settings::max_preferences_file_size);
-        if (!bytes) {
-            std::cout << "unreadable\n";
-            return malformed;
-        }
-        const auto record = settings::parse_preferences(*bytes);
-        if (!record) {
-            std::cout << "malformed: " << record.error() << "\n";
-            return malformed;
-        }
-        return verdict(*bytes, settings::write_pretty(settings::tidy(*record)),
-                       settings::write_compact(*record));
-    }
-    const auto bytes = files::read_small_file(path, window::max_position_file_size);
-    if (!bytes) {
-        std::cout << "unreadable\n";
-        return malformed;
-    }
-    const auto position = window::parse_position(*bytes);
-    if (!position) {
-        std::cout << "malformed: " << position.error() << "\n";
-        return malformed;
-    }
-    const auto written = window::write_position(*position);
-    return verdict(*bytes, written, written);
+int check_preferences(const std::filesystem::path &path) {
+    return check(path, settings::max_preferences_file_size, settings::parse_preferences,
+                 [](const settings::Preferences &record) {
+                     return std::pair{settings::write_pretty(settings::tidy(record)),
+                                      settings::write_compact(record)};
+                 });
+}
+
+int check_position(const std::filesystem::path &path) {
+    return check(path, window::max_position_file_size, window::parse_position,
+                 [](window::Position position) {
+                     const auto written = window::write_position(position);
+                     return std::pair{written, written};
+                 });
 }
 
 } // namespace
@@ -80,5 +81,6 @@ int main(int argc, char **argv) {
         std::cerr << "usage: tovikin_file_check preferences|position FILE\n";
         return usage;
     }
-    return check(argv[1], argv[2]);
+    return std::string_view(argv[1]) == "preferences" ? check_preferences(argv[2])
+                                                      : check_position(argv[2]);
 }
