@@ -15,6 +15,9 @@ here=$(cd "$(dirname "$0")" && pwd)
 # Which file is at the path, down to its last change; nothing when there is none.
 signature() { stat -c '%i %y' "$1" 2>/dev/null; }
 
+# left_inside FILE SIGNATURE: whether FILE is there and not the one SIGNATURE was taken of.
+left_inside() { [[ -e $1 && $(signature "$1") != "$2" ]]; }
+
 all_gone() {
     local pid
     for pid; do
@@ -96,10 +99,10 @@ run_lane() {
         [[ $after_preferences != "$before_preferences" ]] &&
             preferences_changed=$((preferences_changed + 1))
         [[ $after_position != "$before_position" ]] && position_changed=$((position_changed + 1))
-        # A temporary file that is new or rewritten shows the kill fell inside a save.
-        [[ $(signature "$folder/preferences.tmp") != "$before_preferences_tmp" ]] &&
+        # A temporary file there, new or rewritten, shows the kill fell inside a save.
+        left_inside "$folder/preferences.tmp" "$before_preferences_tmp" &&
             preferences_tmp_left=$((preferences_tmp_left + 1))
-        [[ $(signature "$folder/window-position.tmp") != "$before_position_tmp" ]] &&
+        left_inside "$folder/window-position.tmp" "$before_position_tmp" &&
             position_tmp_left=$((position_tmp_left + 1))
 
         # The web and network processes go once their parent is gone.
