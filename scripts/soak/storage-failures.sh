@@ -6,8 +6,8 @@
 # leaves window-position.json as it was. Once space or permission is back, the next toggle and the
 # next move are saved again. Runs on a display of its own (scripts/with-display).
 #   storage-failures.sh BUILD WORK
-# A full file system needs root (to mount it); without root that case is skipped with a line
-# saying so. Root ignores folder permissions, so the unwritable case then runs the program
+# A full file system needs root (to mount it); where it cannot be mounted that case is skipped
+# with a line saying so. Root ignores folder permissions, so the unwritable case then runs the program
 # without the capabilities that let it.
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh" "$1" "$2"
@@ -82,8 +82,9 @@ seed() {
 
 # A full file system.
 use_home "$work/full-home"
-if ((EUID == 0)); then
-    mount -t tmpfs -o size=256k,mode=0755 tovikin-soak "$XDG_DATA_HOME" || fail "cannot mount"
+if ((EUID == 0)) && mount -t tmpfs -o size=256k,mode=0755 tovikin-soak "$XDG_DATA_HOME"; then
+    full=$XDG_DATA_HOME
+    trap 'mountpoint -q "$full" && umount "$full"' EXIT
     seed
     make_unwritable() {
         # Fills every block; the last write ends with "No space left on device".
@@ -94,9 +95,8 @@ if ((EUID == 0)); then
     }
     restore() { rm -f "$XDG_DATA_HOME/filler"; }
     run_case full-disk key
-    umount "$XDG_DATA_HOME" || fail "cannot unmount $XDG_DATA_HOME"
 else
-    echo "full-disk: skipped (mounting a small file system needs root)"
+    echo "full-disk: skipped (a small file system could not be mounted; that needs root)"
 fi
 
 # A data folder the program may not write to.
@@ -106,7 +106,11 @@ make_unwritable() { chmod 0555 "$XDG_DATA_HOME/$data_folder_name"; }
 restore() { chmod 0755 "$XDG_DATA_HOME/$data_folder_name"; }
 wrapper=()
 ((EUID == 0)) && wrapper=(setpriv --bounding-set=-dac_override,-dac_read_search --)
-run_case unwritable-folder menu "${wrapper[@]}"
+if ((${#wrapper[@]})) && ! "${wrapper[@]}" true 2>/dev/null; then
+    echo "unwritable-folder: skipped (root writes anywhere, and its capabilities cannot be dropped)"
+else
+    run_case unwritable-folder menu "${wrapper[@]}"
+fi
 
 echo "storage failures: $failures failures"
 ((failures == 0))
