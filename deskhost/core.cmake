@@ -60,6 +60,7 @@ target_link_libraries(deskhost_file_assets PUBLIC deskhost_context)
 
 add_library(deskhost_test_support STATIC
     tests/support/host_harness.cpp
+    tests/support/loopback_server.cpp
     tests/support/x_screen.cpp
 )
 target_include_directories(deskhost_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)
@@ -68,10 +69,20 @@ target_compile_definitions(deskhost_test_support
 target_link_libraries(deskhost_test_support
     PUBLIC deskhost_gtk deskhost_file_assets GTest::gtest PRIVATE PkgConfig::DESKHOST_GTK)
 
+# One test per group of the GTest suite `suite` in <name>_test, each in a process of its own on a
+# display of its own.
+function(deskhost_display_tests name suite)
+    foreach(group ${ARGN})
+        add_test(NAME ${name}.${group}
+            COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:${name}_test>
+                    --gtest_filter=${suite}.${group})
+    endforeach()
+endfunction()
+
 add_executable(deskhost_gtk_host_test tests/gtk_host_test.cpp)
 target_link_libraries(deskhost_gtk_host_test
     PRIVATE deskhost_test_support GTest::gtest_main PkgConfig::DESKHOST_GTK)
-foreach(group
+deskhost_display_tests(deskhost_gtk_host GtkHost
         PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove
         PageCommandsGetRepliesAndErrorTexts
         EventsReachOnlyTheirWindowAndTheAccessListHolds
@@ -82,11 +93,24 @@ foreach(group
         AWindowReopenedWhenItsPredecessorEndsStaysKnownToTheHost
         PageRepliesAreLetGoOfOnTheMainThreadOnly
         ThePointerIsReadOffTheMainThreadWithoutWaitingForIt
+        StartsOnX11InAWaylandSession
         AFailingSetupHookEndsTheLoopWithStatus101)
-    add_test(NAME deskhost_gtk_host.${group}
-        COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:deskhost_gtk_host_test>
-                --gtest_filter=GtkHost.${group})
-endforeach()
+
+# A separate program to drag links from onto the host's windows.
+add_executable(deskhost_drag_source tests/tools/drag_source.cpp)
+target_link_libraries(deskhost_drag_source PRIVATE PkgConfig::DESKHOST_GTK)
+
+add_executable(deskhost_web_view_test tests/web_view_test.cpp)
+target_compile_definitions(deskhost_web_view_test
+    PRIVATE DESKHOST_DRAG_SOURCE="$<TARGET_FILE:deskhost_drag_source>")
+add_dependencies(deskhost_web_view_test deskhost_drag_source)
+target_link_libraries(deskhost_web_view_test
+    PRIVATE deskhost_test_support GTest::gtest_main PkgConfig::DESKHOST_GTK)
+deskhost_display_tests(deskhost_web_view GtkWebView
+        APageCannotTakeItsWindowElsewhere
+        ALinkOrFileDroppedOnAWindowNeverReplacesItsPage
+        APageFromElsewhereGetsNoBridgeAndNoCommand
+        AWebProcessThatDiesIsReplacedAndThePageShownAgain)
 
 add_executable(deskhost_app_test tests/app_test.cpp)
 target_include_directories(deskhost_app_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)

@@ -195,7 +195,11 @@ TEST_F(RunningApp, PageRequestsAreRoutedThroughTheAccessList) {
          true,
          std::unexpected("plugin:event|emit not allowed on window \"pet\"")},
         {"permissions", "echo", {{"a", 1}}, true, nlohmann::json{{"a", 1}}},
-        {"permissions", "echo", {{"a", 1}}, false, nlohmann::json{{"a", 1}}},
+        {"permissions",
+         "echo",
+         {{"a", 1}},
+         false,
+         std::unexpected("echo not allowed on window \"permissions\"")},
         {"pet", "Echo", {}, true, std::unexpected(std::string{"command Echo not found"})},
         {"pet", "throw", {}, true, std::unexpected(std::string{"command `throw` failed: boom"})},
     };
@@ -228,6 +232,20 @@ TEST(PageRequest, ReadsIdCommandAndArguments) {
          std::unexpected(std::string{"invalid request: missing command name"})},
         {R"(["x"])", std::unexpected(std::string{"invalid request: not a JSON object"})},
         {"{not json", std::unexpected(std::string{"invalid request: not a JSON object"})},
+        // A key named twice anywhere is refused, though the parsed value would keep the last.
+        {R"({"id":6,"command":"set_preferences","args":{"preferences":{"coat":1,"coat":2}}})",
+         std::unexpected(std::string{"invalid args `preferences` for command `set_preferences`: "
+                                     "duplicate field `coat`"})},
+        {R"({"args":{"coat":1,"c\u006fat":2},"command":"x","id":7})",
+         std::unexpected(
+             std::string{"invalid args `coat` for command `x`: duplicate field `coat`"})},
+        {R"({"id":8,"command":"x","args":{"a":[{"b":{"c":1}},{"b":{"d":2,"d":3}}],"e":{"d":4}}})",
+         std::unexpected(std::string{"invalid args `a` for command `x`: duplicate field `d`"})},
+        {R"({"id":9,"command":"x","args":{"a":{"b":1},"c":{"b":2},"b":[{"b":3},{"b":4}]}})", "x"},
+        {R"({"id":10,"id":11,"command":"x"})",
+         std::unexpected(std::string{"invalid request: duplicate field `id`"})},
+        {R"({"id":12,"command":"x","args":{},"args":{}})",
+         std::unexpected(std::string{"invalid request: duplicate field `args`"})},
     };
     for (const auto &test : cases) {
         const auto parsed = bridge::parse_page_request(test.json);

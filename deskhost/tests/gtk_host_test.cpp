@@ -10,8 +10,14 @@
 #include <gtest/gtest.h>
 #include <webkit2/webkit2.h>
 
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -143,6 +149,7 @@ TEST(GtkHost, PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove) {
 TEST(GtkHost, PageCommandsGetRepliesAndErrorTexts) {
     PageReports reports;
     auto window = test_window("main", "commands");
+    ::testing::internal::CaptureStderr();
     const int status = run_host(test_context({window}), reports, [&](const App &) {
         ASSERT_TRUE(reports.wait_for("main", "commands"));
         const auto result = reports.of("main", "commands").front().payload;
@@ -157,9 +164,17 @@ TEST(GtkHost, PageCommandsGetRepliesAndErrorTexts) {
         EXPECT_EQ(
             result["badArgs"],
             (nlohmann::json{{"error", "invalid args for command `echo`: expected an object"}}));
+        EXPECT_EQ(
+            result["repeatedKey"],
+            (nlohmann::json{
+                {"error", "invalid args `value` for command `echo`: duplicate field `coat`"}}));
         // The policy header forbids inline scripts.
         EXPECT_EQ(result["inlineScriptRan"], false);
     });
+    const auto report = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(report.find("deskhost: dropped an exception of a task: the task failed\n"),
+              std::string::npos)
+        << report;
     EXPECT_EQ(status, 0);
 }
 
@@ -373,6 +388,52 @@ TEST(GtkHost, AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt) {
             EXPECT_TRUE((*second)->is_checked().value_or(false));
         },
         hooks);
+    EXPECT_EQ(status, 0);
+}
+
+// A Wayland display that takes connections and never answers: a toolkit that tries it waits
+// there for good. It lives in the session's runtime folder until destroyed.
+class SilentWaylandDisplay {
+  public:
+    explicit SilentWaylandDisplay(std::string name) : m_name(std::move(name)) {
+        const char *runtime = std::getenv("XDG_RUNTIME_DIR");
+        m_path = std::filesystem::path{runtime != nullptr ? runtime : "/tmp"} / m_name;
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, m_path.c_str(), sizeof address.sun_path - 1);
+        m_socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        EXPECT_EQ(bind(m_socket, reinterpret_cast<const sockaddr *>(&address), sizeof address), 0);
+        EXPECT_EQ(listen(m_socket, 4), 0);
+    }
+    SilentWaylandDisplay(const SilentWaylandDisplay &) = delete;
+    SilentWaylandDisplay &operator=(const SilentWaylandDisplay &) = delete;
+    ~SilentWaylandDisplay() {
+        close(m_socket);
+        std::filesystem::remove(m_path);
+    }
+
+    [[nodiscard]] const std::string &name() const { return m_name; }
+
+  private:
+    std::string m_name;
+    std::filesystem::path m_path;
+    int m_socket = -1;
+};
+
+TEST(GtkHost, StartsOnX11InAWaylandSession) {
+    const SilentWaylandDisplay wayland{"deskhost-silent-wayland"};
+    setenv("WAYLAND_DISPLAY", wayland.name().c_str(), 1);
+    unsetenv("GDK_BACKEND");
+    // Should the host try the Wayland display, it would never start: the test ends then.
+    alarm(300);
+    PageReports reports;
+    const int status =
+        run_host(test_context({test_window("main", "blank")}), reports, [&](const App &) {
+            ASSERT_TRUE(reports.wait_for("main", "ready"));
+            EXPECT_TRUE(
+                eventually([] { return !visible_window_ids("deskhost test main").empty(); }));
+        });
+    alarm(0);
     EXPECT_EQ(status, 0);
 }
 

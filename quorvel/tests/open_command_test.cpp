@@ -65,8 +65,11 @@ TEST_F(OpenCommand, StartsOpenWithTheOneArgument) {
     EXPECT_EQ(wait_for_arguments(), pane + "\n");
 }
 
-// Children of this process that have ended but whose exit status nobody collected.
-int finished_children_left_behind() {
+// Children of this process: all of them, or only those that have ended but whose exit status
+// nobody collected.
+enum class Children { all, finished };
+
+int children_of_this_process(Children which) {
     int count = 0;
     for (const auto &entry : fs::directory_iterator("/proc")) {
         std::ifstream stat(entry.path() / "stat");
@@ -79,7 +82,8 @@ int finished_children_left_behind() {
         char state = 0;
         int parent = 0;
         rest >> state >> parent;
-        count += state == 'Z' && parent == ::getpid() ? 1 : 0;
+        const bool counted = which == Children::all || state == 'Z';
+        count += counted && parent == ::getpid() ? 1 : 0;
     }
     return count;
 }
@@ -89,10 +93,13 @@ TEST_F(OpenCommand, CollectsTheFinishedCommand) {
     ASSERT_TRUE(start_open_command("x-apple.systempreferences:"));
     ASSERT_FALSE(wait_for_arguments().empty());
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (finished_children_left_behind() > 0 && std::chrono::steady_clock::now() < deadline) {
+    // The script may still be running after it wrote its arguments: wait until the child is gone
+    // altogether. One whose exit status nobody collects stays behind as a finished child.
+    while (children_of_this_process(Children::all) > 0 &&
+           std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
-    EXPECT_EQ(finished_children_left_behind(), 0);
+    EXPECT_EQ(children_of_this_process(Children::finished), 0);
 }
 
 TEST_F(OpenCommand, SaysWhyWhenOpenCannotBeStarted) {

@@ -107,7 +107,8 @@ class App {
 };
 
 // Called on the main thread for each command of a page that is not one of the host's own
-// operations. Returns whether it handled the command; an unhandled command is rejected with
+// operations. Only pages served from the embedded assets reach it; a command from any other page
+// is refused before. Returns whether it handled the command; an unhandled command is rejected with
 // `command_not_found`. A handler that keeps the request's responder may reply later, from any
 // thread.
 using CommandHandler = std::function<bool(const App &, Request &)>;

@@ -34,7 +34,8 @@ using WindowEvent = std::variant<WindowMoved, WindowDestroyed>;
 struct PageMessage {
     // The message as the page sent it, JSON text of { id, command, args }.
     std::string json;
-    // Whether the sending page was served from the embedded assets.
+    // Whether the sending page was served from the embedded assets, as the window tells when the
+    // message arrives.
     bool local_page = false;
     // Takes the one reply: a JSON value, or an error text that rejects the page's promise. May be
     // called from any thread, at most once.

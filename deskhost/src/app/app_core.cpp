@@ -173,6 +173,12 @@ void AppCore::on_page_message(const std::shared_ptr<WindowEntry> &entry, PageMes
     }
     Request request{std::move(parsed->command), std::move(parsed->args), Window{entry},
                     Responder{std::move(message.reply)}};
+    // Only the embedded pages speak to the host: a page from anywhere else gets no command at
+    // all, the program's own included.
+    if (!message.local_page) {
+        request.responder.reject(bridge::not_allowed_error(request.command, entry->label));
+        return;
+    }
     if (request.command.starts_with(bridge::host_operation_prefix)) {
         if (!m_context.access.allows(request.command, entry->label, message.local_page)) {
             request.responder.reject(bridge::not_allowed_error(request.command, entry->label));

@@ -1,6 +1,6 @@
 // The page's bridge to its host, injected before any of the page's own scripts run.
-// Requests go out as { id, command, args } and settle with the host's JSON reply, or reject with
-// the host's error text. Events come in by name with a JSON payload.
+// Requests go out as the JSON text of { id, command, args } and settle with the host's JSON reply,
+// or reject with the host's error text. Events come in by name with a JSON payload.
 (() => {
   "use strict";
   const channel = window.webkit.messageHandlers.deskhost;
@@ -12,19 +12,27 @@
     return lastId;
   };
 
-  const send = (command, args) =>
-    channel
-      .postMessage({
+  const reason = (error) =>
+    error instanceof Error ? error.message : String(error);
+
+  const send = (command, args) => {
+    let request;
+    try {
+      request = JSON.stringify({
         id: nextId(),
         command,
         args: args === undefined ? {} : args,
-      })
-      .then(
-        (reply) => (reply === null ? undefined : reply),
-        (error) => {
-          throw error instanceof Error ? error.message : String(error);
-        },
-      );
+      });
+    } catch (error) {
+      return Promise.reject(reason(error));
+    }
+    return channel.postMessage(request).then(
+      (reply) => (reply === null ? undefined : reply),
+      (error) => {
+        throw reason(error);
+      },
+    );
+  };
 
   const deliver = (event, payload) => {
     const handlers = listeners.get(event);
@@ -58,6 +66,29 @@
       send("plugin:window|start_dragging", {}).then(() => undefined),
   };
   Object.defineProperty(bridge, "__deliver", { value: deliver });
+
+  // Left to the web view, a drag that the page does not take would end with the view opening what
+  // was dropped (a link, a file) in place of the page. So every drag is refused first, before
+  // the page's own handlers see it; a page that takes drops accepts the drag again in its own
+  // handlers (preventDefault and a drop effect of its choice), and its drop never opens anything.
+  // Editable fields keep their own handling of dropped text.
+  const editable = (target) =>
+    target instanceof Element &&
+    (target.isContentEditable || target.closest("input, textarea") !== null);
+  const refuseDrag = (event) => {
+    if (editable(event.target)) return;
+    event.preventDefault();
+    event.dataTransfer.dropEffect = "none";
+  };
+  window.addEventListener("dragenter", refuseDrag, true);
+  window.addEventListener("dragover", refuseDrag, true);
+  window.addEventListener(
+    "drop",
+    (event) => {
+      if (!editable(event.target)) event.preventDefault();
+    },
+    true,
+  );
 
   Object.defineProperty(window, "__TOVIKIN_BRIDGE__", {
     value: Object.freeze(bridge),

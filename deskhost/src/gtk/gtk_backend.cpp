@@ -54,6 +54,14 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
     }
     // Other threads of the program may open displays of their own (input capture does).
     XInitThreads();
+    // Keep-above windows placed at saved coordinates, key grabs on the root window and pointer
+    // queries all need X, so the host runs through X11 in a Wayland session too (the session's
+    // X server serves it). A backend the user names in GDK_BACKEND stays their choice. The choice
+    // goes into the environment, not only to this process's GDK: the web processes start GTK as
+    // well, and would otherwise try the Wayland display first.
+    if (const char *chosen = g_getenv("GDK_BACKEND"); chosen == nullptr || *chosen == '\0') {
+        g_setenv("GDK_BACKEND", "x11", TRUE);
+    }
     if (!gtk_init_check(nullptr, nullptr)) {
         return std::unexpected(std::string{"unable to open the display"});
     }

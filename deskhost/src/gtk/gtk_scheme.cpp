@@ -83,6 +83,10 @@ bool is_local_address(std::string_view scheme, std::string_view address) {
     return address.starts_with(prefix);
 }
 
+std::string local_address_pattern(std::string_view scheme) {
+    return std::string{scheme} + "://localhost/*";
+}
+
 void register_asset_scheme(WebKitWebContext *context, const std::string &scheme,
                            std::shared_ptr<const AssetProvider> assets, ContentSecurityPolicy csp) {
     auto source = std::make_unique<SchemeSource>(SchemeSource{std::move(assets), std::move(csp)});

@@ -24,6 +24,9 @@ namespace deskhost::gtk {
 // Whether an address is one of the embedded pages.
 [[nodiscard]] bool is_local_address(std::string_view scheme, std::string_view address);
 
+// The same set of addresses as a web view's URI pattern ("tovikin://localhost/*").
+[[nodiscard]] std::string local_address_pattern(std::string_view scheme);
+
 // Registers the scheme on a web context; the context keeps the assets and the policy. Main thread.
 void register_asset_scheme(WebKitWebContext *context, const std::string &scheme,
                            std::shared_ptr<const AssetProvider> assets, ContentSecurityPolicy csp);

@@ -5,6 +5,7 @@
 #include "gtk/gtk_scheme.hpp"
 
 #include <cmath>
+#include <iostream>
 
 namespace deskhost::gtk {
 namespace {
@@ -129,7 +130,8 @@ EventPtr press_at_pointer(GdkWindow *surface) {
 GtkWebWindow::GtkWebWindow(Token, const WindowConfig &config, WindowCallbacks callbacks,
                            std::string scheme, std::function<void()> on_gone)
     : m_label(config.label), m_callbacks(std::move(callbacks)), m_scheme(std::move(scheme)),
-      m_resizable(config.resizable), m_on_gone(std::move(on_gone)) {}
+      m_address(page_address(m_scheme, config.url)), m_resizable(config.resizable),
+      m_on_gone(std::move(on_gone)) {}
 
 GtkWebWindow::~GtkWebWindow() = default;
 
@@ -174,9 +176,12 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
 
     m_content = ObjectPtr<WebKitUserContentManager>{webkit_user_content_manager_new()};
     const std::string script{bridge::startup_script};
+    // The bridge goes into the embedded pages only.
+    const std::string local_pages = local_address_pattern(m_scheme);
+    const char *const allowed[] = {local_pages.c_str(), nullptr};
     WebKitUserScript *startup =
         webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr);
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, allowed, nullptr);
     webkit_user_content_manager_add_script(m_content.get(), startup);
     webkit_user_script_unref(startup);
     const std::string handler{bridge::message_handler_name};
@@ -203,8 +208,7 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
     gtk_widget_show(m_view);
     connect_signals();
 
-    const auto address = page_address(m_scheme, config.url);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view), address.c_str());
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(m_view), m_address.c_str());
 
     if (config.center) {
         center_now();
@@ -228,6 +232,9 @@ void GtkWebWindow::connect_signals() {
         "script-message-with-reply-received::" + std::string{bridge::message_handler_name};
     m_signals.push_back(
         SignalConnection::connect(m_content.get(), message_signal.c_str(), on_page_message, this));
+    m_signals.push_back(SignalConnection::connect(m_view, "decide-policy", on_decide_policy, this));
+    m_signals.push_back(SignalConnection::connect(m_view, "web-process-terminated",
+                                                  on_web_process_terminated, this));
     m_signals.push_back(
         SignalConnection::connect(m_view, "button-press-event", on_button_press, this));
     m_signals.push_back(
@@ -429,15 +436,59 @@ void GtkWebWindow::destroy() {
 gboolean GtkWebWindow::on_page_message(WebKitUserContentManager *, JSCValue *value,
                                        WebKitScriptMessageReply *reply, gpointer self) {
     auto *window = static_cast<GtkWebWindow *>(self);
-    GCharPtr json{jsc_value_to_json(value, 0)};
+    // The start-up script posts each request as its JSON text, which is read here as the page
+    // wrote it; anything else is no request.
+    GCharPtr text{jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr};
+    // Asked for each message: the page that sends it is the one the view shows now.
     const char *uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(window->m_view));
     auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value));
     window->m_callbacks.on_message(PageMessage{
-        .json = json ? std::string{json.get()} : std::string{},
+        .json = text ? std::string{text.get()} : std::string{},
         .local_page = uri != nullptr && is_local_address(window->m_scheme, uri),
         .reply = reply_on_main_thread(std::move(pending)),
     });
     return TRUE;
+}
+
+gboolean GtkWebWindow::on_decide_policy(WebKitWebView *, WebKitPolicyDecision *decision,
+                                        WebKitPolicyDecisionType type, gpointer self) {
+    // A window shows the embedded pages and nothing else: a page setting its location or
+    // following a link elsewhere, or a link dropped on the window, must not take the window and
+    // its bridge to another page. New windows are never opened.
+    switch (type) {
+    case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
+        WebKitNavigationAction *action = webkit_navigation_policy_decision_get_navigation_action(
+            WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+        const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+        if (uri != nullptr && is_local_address(static_cast<GtkWebWindow *>(self)->m_scheme, uri)) {
+            webkit_policy_decision_use(decision);
+        } else {
+            webkit_policy_decision_ignore(decision);
+        }
+        return TRUE;
+    }
+    case WEBKIT_POLICY_DECISION_TYPE_NEW_WINDOW_ACTION:
+        webkit_policy_decision_ignore(decision);
+        return TRUE;
+    default:
+        return FALSE;
+    }
+}
+
+void GtkWebWindow::on_web_process_terminated(WebKitWebView *view,
+                                             WebKitWebProcessTerminationReason reason,
+                                             gpointer self) {
+    const auto &window = *static_cast<GtkWebWindow *>(self);
+    const char *how = reason == WEBKIT_WEB_PROCESS_CRASHED                 ? "crashed"
+                      : reason == WEBKIT_WEB_PROCESS_EXCEEDED_MEMORY_LIMIT ? "ran out of memory"
+                                                                           : "ended";
+    std::cerr << "deskhost: the web process of window `" << window.m_label << "` " << how
+              << "; loading its page again" << std::endl;
+    // A new web process starts with the load; the view still names the page it showed.
+    const char *uri = webkit_web_view_get_uri(view);
+    webkit_web_view_load_uri(view, uri != nullptr && is_local_address(window.m_scheme, uri)
+                                       ? uri
+                                       : window.m_address.c_str());
 }
 
 gboolean GtkWebWindow::on_button_press(GtkWidget *, GdkEventButton *event, gpointer self) {

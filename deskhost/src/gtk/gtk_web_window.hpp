@@ -1,7 +1,8 @@
 #pragma once
 // A GTK window holding one WebKit web view: the window settings of the configuration, the page from
 // the embedded assets with the bridge's start-up script, page requests, events to the page, moves
-// reported in physical pixels and a native drag started from the page.
+// reported in physical pixels and a native drag started from the page. The web view shows pages of
+// the embedded assets only, and shows its page again when its web process dies.
 
 #include "deskhost/backend.hpp"
 #include "gtk/gtk_handles.hpp"
@@ -75,6 +76,10 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
 
     static gboolean on_page_message(WebKitUserContentManager *manager, JSCValue *value,
                                     WebKitScriptMessageReply *reply, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView *view, WebKitPolicyDecision *decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
+    static void on_web_process_terminated(WebKitWebView *view,
+                                          WebKitWebProcessTerminationReason reason, gpointer self);
     static gboolean on_button_press(GtkWidget *widget, GdkEventButton *event, gpointer self);
     static gboolean on_button_release(GtkWidget *widget, GdkEventButton *event, gpointer self);
     static gboolean on_configure(GtkWidget *widget, GdkEventConfigure *event, gpointer self);
@@ -83,6 +88,8 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     const std::string m_label;
     const WindowCallbacks m_callbacks;
     const std::string m_scheme;
+    // The page the window was made to show.
+    const std::string m_address;
     const bool m_resizable;
     const std::function<void()> m_on_gone;
     std::atomic<bool> m_destroyed = false;

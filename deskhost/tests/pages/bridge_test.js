@@ -20,6 +20,16 @@ const cases = {
       failed: await outcome(bridge.invoke("fail", {})),
       unknown: await outcome(bridge.invoke("no_such_command", {})),
       badArgs: await outcome(bridge.invoke("echo", [1, 2])),
+      // Sent as text, past the bridge, which could not repeat a key.
+      repeatedKey: await outcome(
+        window.webkit.messageHandlers.deskhost
+          .postMessage(
+            '{"id":1,"command":"echo","args":{"value":{"coat":1,"coat":2}}}',
+          )
+          .catch((error) => {
+            throw error instanceof Error ? error.message : String(error);
+          }),
+      ),
       inlineScriptRan: window.inlineScriptRan === true,
     });
   },
@@ -54,6 +64,50 @@ const cases = {
   },
   async blank() {
     report({ kind: "ready" });
+  },
+  // Tries to leave the page as the test says, then tells how it went; answers "ping" with the
+  // identity of this document, so the test sees whether it is still the page it started with.
+  async guard() {
+    const documentId = crypto.randomUUID();
+    const attempts = {
+      location: (target) => {
+        window.location.href = target;
+      },
+      link: (target) => {
+        const link = document.createElement("a");
+        link.href = target;
+        document.body.append(link);
+        link.click();
+      },
+      open: (target) => {
+        window.open(target, "_self");
+      },
+    };
+    // A navigation the host lets through starts by unloading this page.
+    window.addEventListener("beforeunload", () => report({ kind: "leaving" }));
+    document.addEventListener("dragenter", () => report({ kind: "dragging" }));
+    await bridge.listen("go", ({ how, target }) => {
+      attempts[how](target);
+      report({ kind: "attempted", how });
+    });
+    await bridge.listen("ping", () => report({ kind: "pong", documentId }));
+    report({ kind: "ready", documentId });
+  },
+  // Takes dropped links itself and reports them, but leaves the drop's default alone.
+  async dropzone() {
+    for (const type of ["dragenter", "dragover"]) {
+      document.addEventListener(type, (event) => {
+        event.preventDefault();
+        event.dataTransfer.dropEffect = "copy";
+      });
+    }
+    document.addEventListener("drop", (event) => {
+      report({
+        kind: "dropped",
+        uri: event.dataTransfer.getData("text/uri-list").trim(),
+      });
+    });
+    await this.guard();
   },
 };
 

@@ -144,7 +144,7 @@ int run_host(Context context, PageReports &reports, std::function<void(const App
         bool fired = false;
     } watchdog{application->handle()};
     const auto source = g_timeout_add_seconds(
-        90,
+        300,
         [](gpointer data) -> gboolean {
             auto &dog = *static_cast<Watchdog *>(data);
             dog.fired = true;

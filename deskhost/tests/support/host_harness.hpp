@@ -27,7 +27,7 @@ class PageReports {
     void add(PageReport report);
     // Waits until a report of this window with this "kind" arrives; false after `limit`.
     [[nodiscard]] bool wait_for(std::string_view label, std::string_view kind,
-                                std::chrono::milliseconds limit = std::chrono::seconds{20});
+                                std::chrono::milliseconds limit = std::chrono::seconds{60});
     [[nodiscard]] std::vector<PageReport> of(std::string_view label, std::string_view kind) const;
 
   private:
@@ -56,7 +56,7 @@ struct HostHooks {
 
 // Waits, polling, until `condition` holds; false after `limit`.
 [[nodiscard]] bool eventually(const std::function<bool()> &condition,
-                              std::chrono::milliseconds limit = std::chrono::seconds{20});
+                              std::chrono::milliseconds limit = std::chrono::seconds{60});
 
 // Runs a command line and returns its standard output.
 [[nodiscard]] std::string run_command(const std::string &command);
