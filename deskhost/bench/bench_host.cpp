@@ -5,11 +5,9 @@
 
 #include "deskhost/app.hpp"
 #include "deskhost/gtk_backend.hpp"
+#include "run_until_signalled.hpp"
 #include "support/file_assets.hpp"
 
-#include <glib-unix.h>
-
-#include <csignal>
 #include <iostream>
 
 namespace {
@@ -44,11 +42,6 @@ deskhost::Context bench_context(const std::string &query) {
     return context;
 }
 
-gboolean end_on_signal(gpointer app) {
-    static_cast<deskhost::App *>(app)->exit(0);
-    return G_SOURCE_REMOVE;
-}
-
 } // namespace
 
 int main(int argc, char **argv) {
@@ -62,22 +55,15 @@ int main(int argc, char **argv) {
         std::cerr << backend.error() << '\n';
         return 1;
     }
-    auto application = deskhost::Builder{}
-                           .invoke_handler([](const deskhost::App &, deskhost::Request &request) {
-                               if (request.command != "report") {
-                                   return false;
-                               }
-                               std::cout << request.args.dump() << std::endl;
-                               request.responder.resolve(nullptr);
-                               return true;
-                           })
-                           .build(std::move(context), std::move(*backend));
-    if (!application) {
-        std::cerr << application.error() << '\n';
-        return 1;
-    }
-    auto app = application->handle();
-    g_unix_signal_add(SIGTERM, end_on_signal, &app);
-    g_unix_signal_add(SIGINT, end_on_signal, &app);
-    return application->run();
+    return deskhost::bench::run_until_signalled(
+        deskhost::Builder{}
+            .invoke_handler([](const deskhost::App &, deskhost::Request &request) {
+                if (request.command != "report") {
+                    return false;
+                }
+                std::cout << request.args.dump() << std::endl;
+                request.responder.resolve(nullptr);
+                return true;
+            })
+            .build(std::move(context), std::move(*backend)));
 }

@@ -1,5 +1,5 @@
 import { Color, Group } from "three";
-import { describe, expect, it } from "vitest";
+import { describe, expect, it, vi } from "vitest";
 import { COATS, applyCoat, coatIndex, type CoatTarget } from "./coats";
 import { createMaterials, flatMaterial } from "./materials";
 import { recordingFur } from "./furTesting";
@@ -38,7 +38,7 @@ function coatTarget() {
     },
     fur,
     whiskers,
-    canvas: document.createElement("canvas"),
+    setOutline: vi.fn<CoatTarget["setOutline"]>(),
     highlightColour: new Color("#000000"),
   };
   return { target, fur };
@@ -77,11 +77,10 @@ describe("applyCoat", () => {
     expect(hex(target.highlightColour)).toBe(coat.eye);
     for (const w of target.whiskers)
       expect(w.pivot.scale.toArray()).toEqual([0.78, 0.78, 0.78]);
-    const [size, colour] = outline.split(" ");
-    const o = size.replace("px", "");
-    expect(target.canvas.style.filter).toBe(
-      `drop-shadow(${o}px 0px 0px ${colour}) drop-shadow(-${o}px 0px 0px ${colour}) ` +
-        `drop-shadow(0px ${o}px 0px ${colour}) drop-shadow(0px -${o}px 0px ${colour})`,
+    const [width, colour] = outline.split("px ");
+    expect(target.setOutline).toHaveBeenCalledExactlyOnceWith(
+      colour,
+      Number(width),
     );
   });
 

@@ -4,7 +4,6 @@
 import type { Color } from "three";
 import { paintCoat, type FurCanvases } from "./fur";
 import type { MaterialTable } from "./materials";
-import { outlineFilter } from "./renderer";
 import type { Whisker } from "./cat/whiskers";
 
 export interface Coat {
@@ -107,8 +106,8 @@ export interface CoatTarget {
   materials: MaterialTable;
   fur: FurCanvases;
   whiskers: readonly Whisker[];
-  /** The drawing canvas, which carries the outline filter. */
-  canvas: HTMLElement;
+  /** Sets the rim drawn around everything: colour and width in CSS pixels. */
+  setOutline(colour: string, width: number): void;
   highlightColour: Color;
 }
 
@@ -136,10 +135,8 @@ export function applyCoat(target: CoatTarget, index: number): void {
 
   for (const whisker of target.whiskers) whisker.pivot.scale.setScalar(0.78);
 
-  target.canvas.style.filter =
-    coat.fur === PALE_FUR
-      ? outlineFilter("#b5b1a2", 0.7)
-      : outlineFilter("#f1eee2", 1);
+  if (coat.fur === PALE_FUR) target.setOutline("#b5b1a2", 0.7);
+  else target.setOutline("#f1eee2", 1);
 
   materials.shut.color.set(DARK_FURS.has(coat.fur) ? coat.eye : coat.line);
   materials.whiskerOut.color.set(coat.whiskerOut ?? coat.line);

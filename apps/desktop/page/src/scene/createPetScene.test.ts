@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { assemblePetScene, createPetScene } from "./createPetScene";
-import type { SceneRenderer } from "./createPetScene";
+import type { SceneRenderer } from "./renderer";
 import { recordingFur } from "./furTesting";
 
 beforeEach(() => {
@@ -22,9 +22,9 @@ function fakeRenderer(ratio = 1) {
       domElement.width = Math.floor(width * ratio);
       domElement.height = Math.floor(height * ratio);
     }),
+    setOutline: vi.fn<SceneRenderer["setOutline"]>(),
     render: vi.fn<SceneRenderer["render"]>(),
     dispose: vi.fn<() => void>(),
-    forceContextLoss: vi.fn<() => void>(),
   };
   return renderer satisfies SceneRenderer;
 }
@@ -100,7 +100,7 @@ describe("an assembled scene", () => {
       "white",
       "blue",
     ]);
-    expect(f.renderer.domElement.style.filter).toContain("#f1eee2");
+    expect(f.renderer.setOutline).toHaveBeenLastCalledWith("#f1eee2", 1);
   });
 
   it("draws nothing in a host without size but keeps the loop going", () => {
@@ -143,9 +143,9 @@ describe("an assembled scene", () => {
   it("takes the first coat for an unknown coat id", () => {
     const f = fixture({ coat: "plaid" });
     f.scene.setOptions({ coat: "white" });
-    expect(f.renderer.domElement.style.filter).toContain("#b5b1a2");
+    expect(f.renderer.setOutline).toHaveBeenLastCalledWith("#b5b1a2", 0.7);
     f.scene.setOptions({ coat: "Tabby" });
-    expect(f.renderer.domElement.style.filter).toContain("#f1eee2");
+    expect(f.renderer.setOutline).toHaveBeenLastCalledWith("#f1eee2", 1);
   });
 
   it("releases everything it made on destroy", () => {

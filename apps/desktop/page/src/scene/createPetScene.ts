@@ -1,7 +1,7 @@
 // The pet scene factory: builds the procedural cat behind its model keyboard
 // and mouse into a host element and hands back the `PetScene` that drives it.
 import { Mesh, MeshBasicMaterial, Scene, Vector3 } from "three";
-import type { Camera, Material, Object3D } from "three";
+import type { Material } from "three";
 import { createAnimState } from "./anim";
 import { buildCat } from "./cat/cat";
 import { applyShape } from "./cat/shape";
@@ -39,6 +39,7 @@ import {
   createRenderer,
   fieldOfViewFor,
 } from "./renderer";
+import type { SceneRenderer } from "./renderer";
 import { createSleepBadge } from "./sleepBadge";
 import { createSceneTimers } from "./timers";
 
@@ -48,16 +49,6 @@ export interface PetSceneOptions {
   coat?: string;
   /** Idle minutes before sleep; missing or 0 gives 5. */
   sleepMinutes?: number;
-}
-
-/** The part of the WebGL renderer the scene uses. */
-export interface SceneRenderer {
-  readonly domElement: HTMLCanvasElement;
-  getPixelRatio(): number;
-  setSize(width: number, height: number, updateStyle?: boolean): void;
-  render(scene: Object3D, camera: Camera): void;
-  dispose(): void;
-  forceContextLoss(): void;
 }
 
 /** The page facilities the scene runs on. */
@@ -113,7 +104,6 @@ export function createPetScene(
   if (!fur.bodyFur.context || !fur.headFur.context) {
     renderer.domElement.remove();
     renderer.dispose();
-    renderer.forceContextLoss();
     return null;
   }
   return assemblePetScene(host, options, renderer, fur, browserEnvironment());
@@ -208,7 +198,7 @@ export function assemblePetScene(
     ) {
       return;
     }
-    renderer.setSize(width, height, false);
+    renderer.setSize(width, height);
     camera.aspect = width / height;
     camera.fov = fieldOfViewFor(width, height);
     camera.updateProjectionMatrix();
@@ -247,7 +237,7 @@ export function assemblePetScene(
     materials: cat.materials,
     fur,
     whiskers: cat.whiskers,
-    canvas,
+    setOutline: renderer.setOutline,
     highlightColour: keyboard.highlightColour,
   };
   const petScene = createPetSceneInterface({
@@ -279,7 +269,6 @@ export function assemblePetScene(
       canvas.remove();
       disposeScene(scene);
       renderer.dispose();
-      renderer.forceContextLoss();
     },
   });
 

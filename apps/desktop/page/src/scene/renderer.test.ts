@@ -3,7 +3,6 @@ import {
   createCamera,
   createRenderer,
   fieldOfViewFor,
-  outlineFilter,
   pixelRatioFor,
 } from "./renderer";
 
@@ -38,12 +37,5 @@ describe("renderer set-up", () => {
       29, 1, 0.1, 100,
     ]);
     expect(camera.position.toArray()).toEqual([0, 5, 10.2]);
-  });
-
-  it("outlines with four unblurred shadows", () => {
-    expect(outlineFilter("#f1eee2", 1)).toBe(
-      "drop-shadow(1px 0px 0px #f1eee2) drop-shadow(-1px 0px 0px #f1eee2) " +
-        "drop-shadow(0px 1px 0px #f1eee2) drop-shadow(0px -1px 0px #f1eee2)",
-    );
   });
 });

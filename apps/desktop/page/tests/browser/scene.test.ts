@@ -3,7 +3,7 @@
 import type { Page } from "playwright-core";
 import { describe, expect, it } from "vitest";
 import type { SceneOptions } from "../../src/scene";
-import { alphaAt, boundsOf, countColour, differingPixels } from "./pixels";
+import { alphaAt, boundsOf, countColour, differingPixels, rgb } from "./pixels";
 import type { Pixels, Region } from "./pixels";
 import { advance, shoot, target, useChromium } from "./session";
 
@@ -103,6 +103,16 @@ function silhouetteEdges(pixels: Pixels): number[][] {
   return edges;
 }
 
+/** The share of the silhouette's outermost pixels that show the rim colour. */
+function rimShare(pixels: Pixels, hex: string): number {
+  const [r0, g0, b0] = rgb(hex);
+  const edges = silhouetteEdges(pixels);
+  const rim = edges.filter(
+    ([r, g, b]) => Math.abs(r - r0) + Math.abs(g - g0) + Math.abs(b - b0) <= 24,
+  );
+  return rim.length / edges.length;
+}
+
 describe("the pet scene", () => {
   it("draws the cat, keyboard and mouse on a transparent background inside a thin rim", async () => {
     const page = await openScene();
@@ -134,12 +144,7 @@ describe("the pet scene", () => {
     ).toBeGreaterThan(100);
 
     // Every outline seen from outside is the light rim of the tuxedo coat.
-    const edges = silhouetteEdges(pixels);
-    const rim = edges.filter(
-      ([r, g, b]) =>
-        Math.abs(r - 0xf1) + Math.abs(g - 0xee) + Math.abs(b - 0xe2) <= 24,
-    );
-    expect(rim.length / edges.length).toBeGreaterThan(0.9);
+    expect(rimShare(pixels, "#f1eee2")).toBeGreaterThan(0.9);
   });
 
   it("raises a held key's chip while the paw presses the key, and lets go on release", async () => {
@@ -227,6 +232,10 @@ describe("the pet scene", () => {
       await advance(page, 50);
       const look = await shoot(page, `coat-${coat}`);
       expect(countColour(look, fur)).toBeGreaterThan(3000);
+      // Pale coats are outlined in a darker, finer rim, whose thinner edge
+      // blends into the fur a little more often.
+      const rim = fur === "#f8f6ef" ? "#b5b1a2" : "#f1eee2";
+      expect(rimShare(look, rim)).toBeGreaterThan(0.75);
       looks.push(look);
     }
     for (let a = 0; a < looks.length; a++) {
