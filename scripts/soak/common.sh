@@ -8,6 +8,7 @@ work=$2
 program="$1/apps/desktop/shell/tovikin"
 file_check="$1/apps/desktop/shell/tovikin_file_check"
 status_area="$1/deskhost/deskhost_status_area"
+drag_source="$1/deskhost/deskhost_drag_source"
 data_folder_name=com.vastremolkin.tovikin
 
 # The preferences file as the program writes it, with the first-run notice seen (so no settings
