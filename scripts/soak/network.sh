@@ -3,11 +3,16 @@
 # processes) over a session of typing, settings and menu use, with links to a loopback address
 # dropped on its windows by another program, and fails on any socket or address of a family other
 # than AF_UNIX (local sockets) and AF_NETLINK (the kernel's own interfaces).
-# Runs on a display of its own (scripts/with-display).
+# Runs on a display of its own (scripts/with-display); skipped with a line saying so where
+# processes cannot be traced.
 #   network.sh BUILD WORK
 # shellcheck source=common.sh
 source "$(dirname "$0")/common.sh" "$1" "$2"
 
+if ! strace -f -qq -o /dev/null true 2>/dev/null; then
+    echo "network: skipped (strace cannot trace processes here: it needs ptrace)"
+    exit 0
+fi
 use_home "$work/home"
 seed_preferences false
 trace="$work/strace.log"
