@@ -86,6 +86,7 @@ deskhost_display_tests(deskhost_gtk_host GtkHost
         PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove
         PageCommandsGetRepliesAndErrorTexts
         EventsReachOnlyTheirWindowAndTheAccessListHolds
+        EventsSentAtOnceFromManyThreadsArriveWholeAndInOrder
         DraggingThePageMovesTheWindowAndReportsTheMoves
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt

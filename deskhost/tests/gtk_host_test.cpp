@@ -217,6 +217,38 @@ TEST(GtkHost, EventsReachOnlyTheirWindowAndTheAccessListHolds) {
     EXPECT_EQ(status, 0);
 }
 
+TEST(GtkHost, EventsSentAtOnceFromManyThreadsArriveWholeAndInOrder) {
+    PageReports reports;
+    constexpr int senders = 4;
+    constexpr int events_each = 300;
+    const int status =
+        run_host(test_context({test_window("pet", "listen")}), reports, [&](const App &app) {
+            ASSERT_TRUE(reports.wait_for("pet", "listening"));
+            const auto pet = app.get_window("pet");
+            ASSERT_TRUE(pet.has_value());
+            {
+                std::vector<std::jthread> threads;
+                for (int sender = 0; sender < senders; ++sender) {
+                    threads.emplace_back([&, sender] {
+                        for (int n = 0; n < events_each; ++n) {
+                            EXPECT_TRUE(pet->emit("ping", {{"sender", sender}, {"n", n}}));
+                        }
+                    });
+                }
+            }
+            ASSERT_TRUE(eventually(
+                [&] { return reports.of("pet", "ping").size() >= senders * events_each; }));
+            std::vector<int> next(senders, 0);
+            for (const auto &ping : reports.of("pet", "ping")) {
+                const int sender = ping.payload["payload"]["sender"];
+                EXPECT_EQ(ping.payload["payload"]["n"], next.at(sender)) << "sender " << sender;
+                next.at(sender) = ping.payload["payload"]["n"].get<int>() + 1;
+            }
+            EXPECT_EQ(next, std::vector<int>(senders, events_each));
+        });
+    EXPECT_EQ(status, 0);
+}
+
 TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
     PageReports reports;
     MoveLog moves;

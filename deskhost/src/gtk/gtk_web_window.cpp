@@ -370,16 +370,36 @@ std::expected<void, std::string> GtkWebWindow::deliver_event(std::string_view ev
         return std::unexpected("the window `" + m_label + "` is closed");
     }
     const auto object = std::string{bridge::page_bridge_object};
-    auto script = "window." + object + "&&window." + object + ".__deliver(" +
-                  json_text(nlohmann::json(event)) + "," + json_text(payload) + ")";
+    const auto script = "window." + object + "&&window." + object + ".__deliver(" +
+                        json_text(nlohmann::json(event)) + "," + json_text(payload) + ");";
     // Events go out in the order they were sent, without waiting for the main thread.
-    post([self = weak_from_this(), script = std::move(script)] {
-        auto window = self.lock();
-        if (window && !window->m_destroyed) {
-            webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(window->m_view), script.c_str(), -1,
-                                                nullptr, nullptr, nullptr, nullptr, nullptr);
-        }
-    });
+    bool first_of_batch = false;
+    {
+        std::scoped_lock guard{m_events_lock};
+        first_of_batch = m_pending_events.empty();
+        m_pending_events += script;
+    }
+    if (first_of_batch && !post([self = weak_from_this()] {
+            auto window = self.lock();
+            if (!window) {
+                return;
+            }
+            std::string batch;
+            {
+                std::scoped_lock guard{window->m_events_lock};
+                batch.swap(window->m_pending_events);
+            }
+            if (!window->m_destroyed) {
+                webkit_web_view_evaluate_javascript(WEBKIT_WEB_VIEW(window->m_view), batch.c_str(),
+                                                    -1, nullptr, nullptr, nullptr, nullptr,
+                                                    nullptr);
+            }
+        })) {
+        // The main loop has ended: nothing will hand this batch over.
+        std::scoped_lock guard{m_events_lock};
+        m_pending_events.clear();
+        return std::unexpected(std::string{"the application has ended"});
+    }
     return {};
 }
 

@@ -14,6 +14,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -93,6 +94,11 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     const bool m_resizable;
     const std::function<void()> m_on_gone;
     std::atomic<bool> m_destroyed = false;
+    // Events sent and not yet handed to the page: one script, in the order they were sent. The
+    // first event of a batch posts the hand-over of the whole batch, so a burst of events costs
+    // the main thread and the web process one evaluation, not one each.
+    std::mutex m_events_lock;
+    std::string m_pending_events;
 
     // Main thread only.
     ObjectPtr<GtkWidget> m_window;

@@ -98,8 +98,12 @@ int run_host(Context context, PageReports &reports, std::function<void(const App
         return -1;
     }
     std::thread runner;
+    Builder builder;
+    if (hooks.register_states) {
+        hooks.register_states(builder);
+    }
     auto application =
-        Builder{}
+        builder
             .invoke_handler([&reports, commands = hooks.commands](const App &app,
                                                                   Request &request) {
                 if (commands && commands(app, request)) {

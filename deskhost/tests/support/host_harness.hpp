@@ -43,10 +43,11 @@ class PageReports {
 [[nodiscard]] Context test_context(std::vector<WindowConfig> windows);
 
 // What a test adds to the harness's application: commands of its own (tried before the
-// harness's) and the menu-event handler.
+// harness's), the menu-event handler and the shared records it registers before the build.
 struct HostHooks {
-    CommandHandler commands;
-    MenuHandler on_menu_event;
+    CommandHandler commands{};
+    MenuHandler on_menu_event{};
+    std::function<void(Builder &)> register_states{};
 };
 
 // Builds the application on the GTK platform and runs it; `script` runs on its own thread once

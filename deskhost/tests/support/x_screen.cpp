@@ -13,6 +13,11 @@ unsigned long pack(Rgb colour) {
            static_cast<unsigned long>(colour.blue);
 }
 
+Rgb unpack(unsigned long value) {
+    return Rgb{static_cast<int>((value >> 16) & 0xff), static_cast<int>((value >> 8) & 0xff),
+               static_cast<int>(value & 0xff)};
+}
+
 } // namespace
 
 struct XScreen::Connection {
@@ -54,8 +59,31 @@ Rgb XScreen::pixel(int x, int y) const {
     XImage *image = XGetImage(display, DefaultRootWindow(display), x, y, 1, 1, AllPlanes, ZPixmap);
     const unsigned long value = XGetPixel(image, 0, 0);
     XDestroyImage(image);
-    return Rgb{static_cast<int>((value >> 16) & 0xff), static_cast<int>((value >> 8) & 0xff),
-               static_cast<int>(value & 0xff)};
+    return unpack(value);
+}
+
+Picture XScreen::picture(int x, int y, int width, int height) const {
+    Display *display = m_connection->display;
+    const Screen *screen = DefaultScreenOfDisplay(display);
+    if (width <= 0 || height <= 0 || x < 0 || y < 0 || x + width > WidthOfScreen(screen) ||
+        y + height > HeightOfScreen(screen)) {
+        return {};
+    }
+    XImage *image =
+        XGetImage(display, DefaultRootWindow(display), x, y, static_cast<unsigned>(width),
+                  static_cast<unsigned>(height), AllPlanes, ZPixmap);
+    if (image == nullptr) {
+        return {};
+    }
+    Picture picture{width, height, {}};
+    picture.pixels.reserve(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    for (int row = 0; row < height; ++row) {
+        for (int column = 0; column < width; ++column) {
+            picture.pixels.push_back(unpack(XGetPixel(image, column, row)));
+        }
+    }
+    XDestroyImage(image);
+    return picture;
 }
 
 } // namespace deskhost::test_support

@@ -11,8 +11,8 @@ gboolean keep_ticking(gpointer /*data*/) { return G_SOURCE_CONTINUE; }
 
 } // namespace
 
-bool run_main_loop_until(const std::function<bool()> &done) {
-    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+bool run_main_loop_until(const std::function<bool()> &done, std::chrono::seconds limit) {
+    const auto give_up = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > give_up) {
             return false;

@@ -62,6 +62,27 @@ target_include_directories(bench_input_callback PRIVATE tests)
 target_link_libraries(bench_input_callback PRIVATE
     tovikin_input quorvel_on_standin deskhost_testing)
 
+# Input capture on the real host, on a display of its own: the pet window shows a page that
+# records the events it gets, and the tests type and click through XTest in another window.
+pkg_check_modules(TOVIKIN_XTEST REQUIRED IMPORTED_TARGET x11 xtst)
+add_library(tovikin_live_input STATIC tests/live_input.cpp)
+target_compile_definitions(tovikin_live_input
+    PRIVATE TOVIKIN_TEST_PAGES="${CMAKE_CURRENT_SOURCE_DIR}/tests/pages")
+target_include_directories(tovikin_live_input PUBLIC tests)
+target_link_libraries(tovikin_live_input
+    PUBLIC tovikin_shell deskhost_test_support PRIVATE PkgConfig::TOVIKIN_XTEST)
+
+add_executable(tovikin_input_live_test tests/input_live_test.cpp)
+target_link_libraries(tovikin_input_live_test PRIVATE tovikin_live_input GTest::gtest_main)
+deskhost_display_tests(tovikin_input_live LiveInput
+        KeysAndClicksInAnotherWindowReachThePetPage
+        ConsentAndPrivacyDecideWhatThePetIsShownButNotItsTaps
+        StartsAndStopsTwentyTimesWithoutLeftovers)
+
+# Measured by bench/bench-input-live.sh on a display of its own; not named bench_*, as it needs one.
+add_executable(tovikin_input_live_bench bench/input_live_bench.cpp)
+target_link_libraries(tovikin_input_live_bench PRIVATE tovikin_live_input)
+
 # Pet-window placement and its position file, written against the desktop host.
 target_sources(tovikin_shell PRIVATE
     src/window/position.cpp

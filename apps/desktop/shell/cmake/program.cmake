@@ -28,21 +28,59 @@ target_link_libraries(tovikin_program_tests
     PRIVATE tovikin_startup deskhost_testing GTest::gtest_main)
 gtest_discover_tests(tovikin_program_tests TEST_PREFIX tovikin.)
 
-# The built program, started on a display of its own; one test per case.
-add_executable(tovikin_program_start_test tests/program_start_test.cpp)
-target_compile_definitions(tovikin_program_start_test PRIVATE
-    TOVIKIN_PROGRAM="$<TARGET_FILE:tovikin>")
-target_link_libraries(tovikin_program_start_test PRIVATE deskhost_desktop_test_support)
-add_dependencies(tovikin_program_start_test tovikin)
-foreach(name
-        StartsAndShowsThePetWindow
-        StartsInAWaylandSessionThroughX11
-        EndsWith101WhenItCannotStart
-        TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero)
-    add_test(NAME tovikin.ProgramStartTest.${name}
-        COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:tovikin_program_start_test>
-                --gtest_filter=ProgramStartTest.${name})
-endforeach()
+# The built program, started on a display of its own, as a user uses it. What the tests know of
+# the page (where the scene draws its parts, the menu texts) comes from the page's own modules;
+# the pet window's size at the standard scale is the one the built-in configuration gives.
+find_program(TOVIKIN_NODE node REQUIRED)
+get_filename_component(TOVIKIN_PAGE_DIR "${CMAKE_CURRENT_SOURCE_DIR}/../page" ABSOLUTE)
+file(GLOB_RECURSE tovikin_page_sources CONFIGURE_DEPENDS "${TOVIKIN_PAGE_DIR}/src/*.ts")
+set(tovikin_page_facts "${CMAKE_CURRENT_BINARY_DIR}/generated/page_facts.json")
+add_custom_command(
+    OUTPUT "${tovikin_page_facts}"
+    COMMAND ${TOVIKIN_NODE} tools/desktop-test-facts.mjs 400 340 "${tovikin_page_facts}"
+    WORKING_DIRECTORY "${TOVIKIN_PAGE_DIR}"
+    DEPENDS "${TOVIKIN_PAGE_DIR}/tools/desktop-test-facts.mjs" ${tovikin_page_sources}
+    COMMENT "Reading the page's facts for the program's tests"
+    VERBATIM)
+add_custom_target(tovikin_page_facts DEPENDS "${tovikin_page_facts}")
+
+add_library(tovikin_program_harness STATIC tests/support/program_harness.cpp)
+target_include_directories(tovikin_program_harness PUBLIC tests)
+target_compile_definitions(tovikin_program_harness PRIVATE
+    TOVIKIN_PROGRAM="$<TARGET_FILE:tovikin>"
+    TOVIKIN_PAGE_FACTS="${tovikin_page_facts}"
+    TOVIKIN_TEST_PICTURES="${CMAKE_BINARY_DIR}/test-pictures")
+target_link_libraries(tovikin_program_harness
+    PUBLIC deskhost_desktop_test_support deskhost_test_support nlohmann_json::nlohmann_json)
+add_dependencies(tovikin_program_harness tovikin tovikin_page_facts)
+
+# One test per case, each on a display of its own; a case runs the program's web process, which
+# keeps about two cores busy while it draws.
+function(tovikin_program_tests suite file)
+    add_executable(tovikin_${file} tests/${file}.cpp)
+    target_link_libraries(tovikin_${file} PRIVATE tovikin_program_harness)
+    foreach(name ${ARGN})
+        add_test(NAME tovikin.${suite}.${name}
+            COMMAND ${TOVIKIN_WITH_DISPLAY} $<TARGET_FILE:tovikin_${file}>
+                    --gtest_filter=${suite}.${name})
+        set_tests_properties(tovikin.${suite}.${name} PROPERTIES PROCESSORS 2)
+    endforeach()
+endfunction()
+
+tovikin_program_tests(ProgramStartTest program_start_test
+    StartsAndShowsThePetWindow
+    StartsInAWaylandSessionThroughX11
+    EndsWith101WhenItCannotStart
+    TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero)
+tovikin_program_tests(ProgramKeysTest program_keys_test
+    WithConsentTheStruckKeyLightsWhileHeld
+    WithoutConsentAPawStrikesButNoKeyLights
+    PrivacyModeFromTheMenuAndTheShortcutLightsNoKeyAndShowsItsBadge)
+tovikin_program_tests(ProgramMenuTest program_menu_test
+    TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows)
+tovikin_program_tests(ProgramPointerTest program_pointer_test
+    DraggingThePetMovesItsWindowAndTheNextStartPutsItThere
+    APressHeldOnTheHeadPetsTheCatWhichClosesItsEyes)
 
 # Tells whether a file of the program holds a whole record as the program writes it (scripts/soak).
 add_executable(tovikin_file_check tools/file_check.cpp)

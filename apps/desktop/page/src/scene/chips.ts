@@ -30,7 +30,8 @@ export type ProjectPoint = (
 const FADE_IN_MS = 80;
 const FADE_OUT_MS = 240;
 const RISE_PX = 8;
-const CHIP_HEIGHT = 0.75;
+/** The height above the keyboard where a chip stands over its key. */
+export const CHIP_HEIGHT = 0.75;
 
 export interface ChipLayer {
   spawn(key: ChipKey): KeyChip;
