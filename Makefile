@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 PAGE_DIR  := apps/desktop/page
 JOBS      ?= $(shell nproc)
 
-.PHONY: all setup page build test run bench fuzz format format-check clean
+.PHONY: all setup page build test run bench fuzz soak format format-check clean
 
 all: build
 
@@ -30,6 +30,9 @@ bench: build
 
 fuzz: setup
 	@bash scripts/fuzz.sh
+
+soak: build
+	@bash scripts/soak.sh $(BUILD_DIR)
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp' '*.c' '*.h')

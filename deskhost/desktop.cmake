@@ -26,6 +26,7 @@ target_link_libraries(deskhost_gtk PRIVATE PkgConfig::DESKHOST_DESKTOP)
 # Tests under a display of their own (Xvfb, a compositor and a session bus), each suite one test.
 add_library(deskhost_desktop_test_support STATIC
     tests/tools/gtk_test_main.cpp
+    tests/tools/main_loop.cpp
     tests/tools/fake_status_notifier_watcher.cpp
     tests/tools/png_image.cpp
 )
@@ -35,6 +36,13 @@ target_link_libraries(deskhost_desktop_test_support
 
 add_executable(deskhost_grab_key tests/tools/grab_key.cpp)
 target_link_libraries(deskhost_grab_key PRIVATE PkgConfig::DESKHOST_DESKTOP)
+
+# A status area for scripts, which click the tray's menu through it (scripts/soak).
+add_executable(deskhost_status_area
+    tests/tools/status_area.cpp
+    tests/tools/main_loop.cpp
+    tests/tools/fake_status_notifier_watcher.cpp)
+target_link_libraries(deskhost_status_area PRIVATE PkgConfig::DESKHOST_DESKTOP)
 
 foreach(suite menu tray tray_bus shortcut)
     add_executable(deskhost_${suite}_test tests/${suite}_test.cpp)
@@ -63,6 +71,7 @@ set(DESKHOST_MENU_SANITIZED_SOURCES
     src/testing/fake_main_thread.cpp
     src/testing/fake_menu.cpp
     tests/tools/gtk_test_main.cpp
+    tests/tools/main_loop.cpp
     tests/menu_test.cpp)
 set(DESKHOST_ADDRESS_SANITIZER -fsanitize=address,undefined -fno-sanitize-recover=all
                                -fno-omit-frame-pointer)

@@ -39,4 +39,8 @@ check() {
 check typescript bash -c "cd '$page' && npx tsc --noEmit -p ."
 check format make -s -C "$root" format-check
 
+echo "== soak, a short run (make soak runs the whole)"
+check soak env SOAK_ROUNDS=3 SOAK_LANES=1 SOAK_WORK="$results/soak" bash "$root/scripts/soak.sh" "$build"
+tail -n 1 "$results/check-soak.log"
+
 node "$root/scripts/summarize.mjs" "$results"

@@ -119,6 +119,9 @@ int GtkBackend::run(std::function<void()> on_ready) {
     if (!m_quitting) {
         gtk_main();
     }
+    if (m_tray_made.load()) {
+        flush_session_bus();
+    }
     // Destroying a window erases it from the map, so take them out first.
     auto windows = std::move(m_windows);
     for (const auto &[label, window] : windows) {
@@ -237,7 +240,10 @@ std::shared_ptr<Menus> GtkBackend::create_menus(MenuEventHandler on_event) {
                       });
 }
 
-std::shared_ptr<Tray> GtkBackend::create_tray() { return make_tray(); }
+std::shared_ptr<Tray> GtkBackend::create_tray() {
+    m_tray_made = true;
+    return make_tray();
+}
 
 std::expected<std::shared_ptr<GlobalShortcuts>, std::string>
 GtkBackend::install_shortcuts(ShortcutHandler on_event) {

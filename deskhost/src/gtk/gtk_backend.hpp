@@ -9,6 +9,7 @@
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
 
+#include <atomic>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,8 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     const std::string m_display_name;
     ObjectPtr<WebKitWebContext> m_web_context;
     std::unique_ptr<GThreadPool, PoolFree> m_pool;
+    // Whether a tray may hold a session bus connection with answers still to write at the end.
+    std::atomic<bool> m_tray_made = false;
 
     // Main thread only.
     std::map<std::string, std::shared_ptr<GtkWebWindow>, std::less<>> m_windows;

@@ -206,4 +206,42 @@ class GtkTray final : public Tray {
 
 std::unique_ptr<Tray> make_tray() { return std::make_unique<GtkTray>(); }
 
+void flush_session_bus() {
+    // The tray holds the connection, so this is the one it made, never a new one.
+    const ObjectPtr<GDBusConnection> bus{g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr)};
+    if (!bus) {
+        return;
+    }
+    // A context of its own: the application's sources must not run once its loop has ended.
+    const std::unique_ptr<GMainContext, decltype(&g_main_context_unref)> context{
+        g_main_context_new(), g_main_context_unref};
+    g_main_context_push_thread_default(context.get());
+    struct Wait {
+        bool flushed = false;
+        bool late = false;
+    } wait;
+    g_dbus_connection_flush(
+        bus.get(), nullptr,
+        [](GObject *source, GAsyncResult *result, gpointer data) {
+            g_dbus_connection_flush_finish(G_DBUS_CONNECTION(source), result, nullptr);
+            static_cast<Wait *>(data)->flushed = true;
+        },
+        &wait);
+    const std::unique_ptr<GSource, decltype(&g_source_unref)> bound{g_timeout_source_new(1000),
+                                                                    g_source_unref};
+    g_source_set_callback(
+        bound.get(),
+        [](gpointer data) -> gboolean {
+            static_cast<Wait *>(data)->late = true;
+            return G_SOURCE_REMOVE;
+        },
+        &wait, nullptr);
+    g_source_attach(bound.get(), context.get());
+    while (!wait.flushed && !wait.late) {
+        g_main_context_iteration(context.get(), TRUE);
+    }
+    g_source_destroy(bound.get());
+    g_main_context_pop_thread_default(context.get());
+}
+
 } // namespace deskhost::gtk

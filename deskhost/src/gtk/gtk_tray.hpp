@@ -14,4 +14,9 @@ namespace deskhost::gtk {
 // dropping it removes its icons (on the main thread) and their files.
 [[nodiscard]] std::unique_ptr<Tray> make_tray();
 
+// Writes out what the session bus connection still holds, waiting a second at most: the answer
+// to the menu click that ended the application is among it, and the process ends without the
+// connection's worker thread. Main thread, once its loop has ended.
+void flush_session_bus();
+
 } // namespace deskhost::gtk

@@ -81,3 +81,7 @@ tovikin_program_tests(ProgramMenuTest program_menu_test
 tovikin_program_tests(ProgramPointerTest program_pointer_test
     DraggingThePetMovesItsWindowAndTheNextStartPutsItThere
     APressHeldOnTheHeadPetsTheCatWhichClosesItsEyes)
+
+# Tells whether a file of the program holds a whole record as the program writes it (scripts/soak).
+add_executable(tovikin_file_check tools/file_check.cpp)
+target_link_libraries(tovikin_file_check PRIVATE tovikin_shell)

@@ -50,8 +50,7 @@ TEST(ProgramPointerTest, DraggingThePetMovesItsWindowAndTheNextStartPutsItThere)
         return nlohmann::json::parse(in, nullptr, false) == expected;
     }));
 
-    // The program may end before its answer to the click leaves it; its exit status tells.
-    (void)session.status_area().click(5);
+    ASSERT_TRUE(session.status_area().click(5));
     ASSERT_EQ(session.program().exit_status(), 0) << session.program().stderr_text();
     session.restart();
     ASSERT_TRUE(session.ready());

@@ -124,8 +124,9 @@ TEST(ProgramStartTest, TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero) 
     ASSERT_TRUE(shown.has_value()) << shown.error();
     EXPECT_TRUE(
         run_main_loop_until([&] { return !desktop.window_titled(program.pid(), "Tovikin"); }));
-    // The program may end before its answer to the click leaves it; its exit status tells.
-    (void)click(entries[5]);
+    // The answer to the click is written out before the program ends.
+    const auto quit = click(entries[5]);
+    ASSERT_TRUE(quit.has_value()) << quit.error();
     EXPECT_EQ(program.exit_status(), 0) << program.stderr_text();
 }
 
