@@ -40,7 +40,30 @@ bench_memory() {
     done | awk '$1 == "Rss:" { rss += $2 } $1 == "Pss:" { pss += $2 } END { print rss + 0, pss + 0 }'
 }
 
+# Whether every given process still runs.
+bench_all_alive() {
+    local pid
+    for pid in "$@"; do
+        [[ -r /proc/$pid/stat ]] || return 1
+    done
+}
+
+# A process that ends within the span (a web process that crashed and was started again) would
+# leave its CPU time and memory out of the figures, so such a span is measured again, up to three
+# times in all.
 measure() {
+    local attempt
+    for attempt in 1 2 3; do
+        measure_once "$@" && return 0
+        [[ $MEASURED_ENDED == yes ]] || return 1
+        echo "$1: a process ended while it was measured; measuring again" >&2
+    done
+    echo "$1: a process ended in every measurement" >&2
+    return 1
+}
+
+measure_once() {
+    MEASURED_ENDED=no
     local name=$1 output pid pids=() names ticks_before ticks_after rss pss
     shift
     output=$(mktemp)
@@ -65,10 +88,13 @@ measure() {
     sleep "$bench_span"
     ticks_after=$(bench_cpu_ticks "${pids[@]}")
     read -r rss pss < <(bench_memory "${pids[@]}")
+    MEASURED_ENDED=no
+    bench_all_alive "${pids[@]}" || MEASURED_ENDED=yes
     MEASURED_FPS=$( (grep '"fps"' "$output" || true) | tail -n 1 | sed 's/.*"value":\([0-9.]*\).*/\1/')
     kill "$pid"
     wait "$pid" 2>/dev/null || true
     rm -f "$output"
+    [[ $MEASURED_ENDED == no ]] || return 1
     MEASURED_RSS_MB=$(awk -v kb="$rss" 'BEGIN { printf "%.1f", kb / 1024 }')
     MEASURED_PSS_MB=$(awk -v kb="$pss" 'BEGIN { printf "%.1f", kb / 1024 }')
     MEASURED_CPU=$(awk -v ticks=$((ticks_after - ticks_before)) -v hz="$bench_ticks_per_second" \
