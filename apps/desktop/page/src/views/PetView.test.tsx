@@ -286,6 +286,23 @@ describe("pet view events", () => {
     expect(scene.mouseMoved).toHaveBeenCalledTimes(1);
   });
 
+  it("keeps a change that arrived while the load was out over the load's older answer", async () => {
+    const load = bridge.hold("get_preferences");
+    showPet();
+    await settle();
+    bridge.emit(
+      "preferences:changed",
+      viewOf({ privacyMode: true, showMouse: false, noticeSeen: true })
+        .preferences,
+    );
+    await settle();
+    load.resolve(viewOf({ noticeSeen: true }));
+    await settle();
+    expect(screen.getByText(en.pet.privacy).className).toBe("privacy-mark");
+    expect(lastOptions()?.showMouse).toBe(false);
+    expect(bridge.commands()).toContain("start_input");
+  });
+
   it("filters snapshots by the preferences in force, the defaults before they load", async () => {
     const load = bridge.hold("get_preferences");
     showPet();

@@ -17,6 +17,7 @@ function eventHandlers(
   scene: PetScene,
   feed: PetFeed,
   output: PetStartupOutput,
+  onChange: () => void,
 ): [EventName, (payload: unknown) => void][] {
   return [
     ["tap:left", () => scene.tap("Left")],
@@ -40,6 +41,7 @@ function eventHandlers(
         // A record the pet could not draw is dropped; the last good one stays in force.
         const preferences = readPreferences(payload);
         if (!preferences) return;
+        onChange();
         feed.applyPreferences(preferences);
         feed.clearInput();
       },
@@ -58,16 +60,21 @@ export function startPetSession(
   feed: PetFeed,
   output: PetStartupOutput,
 ): void {
+  // Replies and events reach the page by separate ways and may pass each other. A change that
+  // arrives while the load is out is at least as new as the load's answer, which then must not
+  // bring back the record the change replaced.
+  let changedDuringLoad = false;
   const run = async () => {
     await Promise.all(
-      eventHandlers(scene, feed, output).map(([event, handler]) =>
-        subscribe(lifetime, event, handler),
-      ),
+      eventHandlers(scene, feed, output, () => {
+        changedDuringLoad = true;
+      }).map(([event, handler]) => subscribe(lifetime, event, handler)),
     );
     if (lifetime.ended) return;
+    changedDuringLoad = false;
     const view = await requestView("get_preferences");
     if (lifetime.ended) return;
-    feed.applyPreferences(view.preferences);
+    if (!changedDuringLoad) feed.applyPreferences(view.preferences);
 
     const status = await invoke<InputStatus>("start_input");
     if (lifetime.ended) return;
