@@ -7,8 +7,11 @@ program=$1
 output=$2
 data=$(mktemp -d)
 log="$data/stderr.txt"
+# Ending the program is the plan, so the status of its end is not the script's.
 cleanup() {
-    [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null && wait "$pid" 2>/dev/null
+    if [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null; then
+        wait "$pid" 2>/dev/null || true
+    fi
     rm -rf "$data"
 }
 trap cleanup EXIT
