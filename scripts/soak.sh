@@ -10,6 +10,7 @@
 #   SOAK_LANES    kill lanes run side by side, each with its own display and data (default 3)
 #   SOAK_MINUTES  bound on the kill rounds: no round starts after it (default 120)
 #   SOAK_WORK     where the data folders and logs go (default BUILD/soak, emptied first)
+#   SOAK_PARTS    the parts to run (default all four, by the names above without .sh)
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-build}" && pwd)
@@ -17,6 +18,7 @@ rounds=${SOAK_ROUNDS:-1000}
 lanes=${SOAK_LANES:-3}
 minutes=${SOAK_MINUTES:-120}
 work=${SOAK_WORK:-$build/soak}
+wanted=" ${SOAK_PARTS:-storage-failures network typed-text kill-during-saves} "
 parts="$root/scripts/soak"
 rm -rf "$work" && mkdir -p "$work"
 
@@ -25,6 +27,7 @@ names=()
 start() {
     local name=$1
     shift
+    [[ $wanted == *" $name "* ]] || return 0
     mkdir -p "$work/$name"
     "$@" >"$work/$name.log" 2>&1 &
     pids+=($!)

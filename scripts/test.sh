@@ -40,7 +40,11 @@ check typescript bash -c "cd '$page' && npx tsc --noEmit -p ."
 check format make -s -C "$root" format-check
 
 echo "== soak, a short run (make soak runs the whole)"
-check soak env SOAK_ROUNDS=3 SOAK_LANES=1 SOAK_WORK="$results/soak" bash "$root/scripts/soak.sh" "$build"
+# The traced session stays in `make soak`: under tracing, beside the other parts, WebKit's
+# compositor now and then crashes inside Mesa's software rasterizer, which that part counts as a
+# failure of the program.
+check soak env SOAK_ROUNDS=3 SOAK_LANES=1 SOAK_WORK="$results/soak" \
+    SOAK_PARTS="storage-failures typed-text kill-during-saves" bash "$root/scripts/soak.sh" "$build"
 tail -n 1 "$results/check-soak.log"
 
 node "$root/scripts/summarize.mjs" "$results"
