@@ -3,6 +3,7 @@ import {
   createCamera,
   createRenderer,
   fieldOfViewFor,
+  outlineFilter,
   pixelRatioFor,
 } from "./renderer";
 
@@ -37,5 +38,22 @@ describe("renderer set-up", () => {
       29, 1, 0.1, 100,
     ]);
     expect(camera.position.toArray()).toEqual([0, 5, 10.2]);
+  });
+
+  it.each([
+    [
+      "#f1eee2",
+      1,
+      "drop-shadow(1px 0px 0px #f1eee2) drop-shadow(-1px 0px 0px #f1eee2) " +
+        "drop-shadow(0px 1px 0px #f1eee2) drop-shadow(0px -1px 0px #f1eee2)",
+    ],
+    [
+      "#b5b1a2",
+      0.7,
+      "drop-shadow(0.7px 0px 0px #b5b1a2) drop-shadow(-0.7px 0px 0px #b5b1a2) " +
+        "drop-shadow(0px 0.7px 0px #b5b1a2) drop-shadow(0px -0.7px 0px #b5b1a2)",
+    ],
+  ])("outlines in %s with four unblurred shadows of %s px", (c, o, filter) => {
+    expect(outlineFilter(c, o)).toBe(filter);
   });
 });

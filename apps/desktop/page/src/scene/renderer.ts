@@ -1,8 +1,7 @@
-// The drawing surface: a transparent WebGL renderer that draws the scene with
-// the thin outline around everything on the canvas, and the perspective camera.
+// The drawing surface: a transparent, antialiased WebGL renderer with the thin
+// outline around everything on its canvas, and the perspective camera.
 import { PerspectiveCamera, Vector3, WebGLRenderer } from "three";
 import type { Camera, Object3D } from "three";
-import { createOutlinePass } from "./outline";
 
 export const CAMERA_POSITION = new Vector3(0, 5, 10.2);
 export const CAMERA_TARGET = new Vector3(0, 1.35, 0.45);
@@ -31,10 +30,8 @@ export interface SceneRenderer {
 }
 
 /**
- * Creates the transparent renderer and appends its canvas to the host; null,
- * with the host untouched, when WebGL is not available. The scene is drawn
- * antialiased into the outline's offscreen target, so the canvas itself needs
- * no multisampling, depth or stencil of its own.
+ * Creates the antialiased, transparent renderer and appends its canvas to the
+ * host; null, with the host untouched, when WebGL is not available.
  */
 export function createRenderer(
   host: HTMLElement,
@@ -42,33 +39,43 @@ export function createRenderer(
 ): SceneRenderer | null {
   let renderer: WebGLRenderer;
   try {
-    renderer = new WebGLRenderer({
-      antialias: false,
-      alpha: true,
-      depth: false,
-      stencil: false,
-    });
+    renderer = new WebGLRenderer({ antialias: true, alpha: true });
   } catch {
     return null;
   }
   renderer.setPixelRatio(pixelRatioFor(devicePixelRatio));
-  host.appendChild(renderer.domElement);
-  const outline = createOutlinePass(renderer);
+  const canvas = renderer.domElement;
+  host.appendChild(canvas);
   return {
-    domElement: renderer.domElement,
+    domElement: canvas,
     getPixelRatio: () => renderer.getPixelRatio(),
-    setSize(width, height) {
-      renderer.setSize(width, height, false);
-      outline.setSize(renderer.domElement.width, renderer.domElement.height);
+    setSize: (width, height) => renderer.setSize(width, height, false),
+    setOutline(colour, width) {
+      canvas.style.filter = outlineFilter(colour, width);
     },
-    setOutline: outline.setOutline,
-    render: outline.render,
+    render: (scene, camera) => renderer.render(scene, camera),
     dispose() {
-      outline.dispose();
       renderer.dispose();
       renderer.forceContextLoss();
     },
   };
+}
+
+/**
+ * A CSS filter that draws a rim of `colour`, `offset` pixels wide, around
+ * everything drawn: four unblurred drop shadows, right, left, down and up.
+ * The page compositor draws it over the antialiased canvas, so the rim keeps
+ * the drawing's soft edges.
+ */
+export function outlineFilter(colour: string, offset: number): string {
+  return [
+    [offset, 0],
+    [-offset, 0],
+    [0, offset],
+    [0, -offset],
+  ]
+    .map(([x, y]) => `drop-shadow(${x}px ${y}px 0px ${colour})`)
+    .join(" ");
 }
 
 /**
