@@ -67,10 +67,10 @@ idle_lost=$(lost)
 
 # The typing goes to a window of another program, as it would on a desktop; capture reaches the
 # pet by the display's record of input.
-xmessage -geometry 300x100+900+600 'typing here' &
+xmessage -geometry 300x100+900+600 'typing here' 2>/dev/null &
 target_pid=$!
 target_shown() {
-    target=$(xdotool search --all --onlyvisible --pid "$target_pid" --name '' 2>/dev/null | head -n 1)
+    target=$(xdotool search --onlyvisible --class Xmessage 2>/dev/null | head -n 1)
     [[ -n $target ]]
 }
 wait_for 20 target_shown || fail "the window to type into did not show"

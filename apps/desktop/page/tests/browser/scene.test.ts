@@ -232,10 +232,12 @@ describe("the pet scene", () => {
       await advance(page, 50);
       const look = await shoot(page, `coat-${coat}`);
       expect(countColour(look, fur)).toBeGreaterThan(3000);
-      // Pale coats are outlined in a darker, finer rim, whose thinner edge
-      // blends into the fur a little more often.
-      const rim = fur === "#f8f6ef" ? "#b5b1a2" : "#f1eee2";
-      expect(rimShare(look, rim)).toBeGreaterThan(0.75);
+      // Pale coats are outlined in a darker, finer rim: four 0.7 px shadows
+      // leave about half of the silhouette's outermost pixels a blend of the
+      // rim and the background, where the 1 px rim of the others covers them.
+      const [rim, share] =
+        fur === "#f8f6ef" ? ["#b5b1a2", 0.4] : ["#f1eee2", 0.9];
+      expect(rimShare(look, rim)).toBeGreaterThan(share);
       looks.push(look);
     }
     for (let a = 0; a < looks.length; a++) {

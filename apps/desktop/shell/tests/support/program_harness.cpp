@@ -441,8 +441,8 @@ std::expected<Variant, std::string> StatusArea::call(const std::string &path, co
                                        parameters);
 }
 
-PetSession::PetSession(const Json &preferences, SessionOptions options)
-    : m_environment(std::move(options.environment)), m_data_home(m_folder.path() / "data"),
+PetSession::PetSession(const Json &preferences, SessionOptions options, Environment environment)
+    : m_environment(std::move(environment)), m_data_home(m_folder.path() / "data"),
       m_config_home(m_folder.path() / "config") {
     store_preferences(m_data_home, preferences);
     fs::create_directories(m_config_home / "gtk-3.0");

@@ -206,16 +206,16 @@ struct SessionOptions {
     // The desktop's setting that turns animations off, which pages see as a request for reduced
     // motion: the pet then neither breathes nor acts on its own when idle.
     bool animations = true;
-    // Variables of the program's environment to set or remove besides its data and configuration
-    // folders, such as GDK_SCALE.
-    Environment environment;
 };
 
 // The program started with a data folder of its own holding `preferences` and a desktop
 // configuration of its own, its pet window on screen and drawn.
 class PetSession {
   public:
-    explicit PetSession(const Json &preferences, SessionOptions options = {});
+    // `environment` sets or removes variables of the program's environment besides its data and
+    // configuration folders, such as GDK_SCALE.
+    explicit PetSession(const Json &preferences, SessionOptions options = {},
+                        Environment environment = {});
     // Starts the program again on the same data folder; the earlier run must have ended.
     void restart();
 
