@@ -36,7 +36,7 @@ soak: build
 
 soak-drawing: build
 	@rm -rf $(BUILD_DIR)/soak-drawing && mkdir -p $(BUILD_DIR)/soak-drawing
-	@scripts/with-display bash scripts/soak/drawing.sh $(abspath $(BUILD_DIR)) $(abspath $(BUILD_DIR))/soak-drawing
+	@scripts/with-display bash scripts/soak/drawing.sh $(BUILD_DIR) $(BUILD_DIR)/soak-drawing
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp' '*.c' '*.h')

@@ -7,8 +7,10 @@
 # and network processes: RSS and PSS) once a minute. Fails when a web process was lost.
 # Runs on a display of its own (scripts/with-display); `make soak-drawing` runs it.
 #   drawing.sh BUILD WORK
+# Absolute folders: the script later works from the folder that collects core files.
+mkdir -p "$2"
 # shellcheck source=common.sh
-source "$(dirname "$0")/common.sh" "$1" "$2"
+source "$(dirname "$0")/common.sh" "$(cd "$1" && pwd)" "$(cd "$2" && pwd)"
 
 idle_minutes=${SOAK_IDLE_MINUTES:-10}
 typing_minutes=${SOAK_TYPING_MINUTES:-10}
