@@ -56,10 +56,16 @@ TEST(ProgramStartTest, EndsWith101WhenItCannotStart) {
     auto no_display = environment(folder.path() / "data");
     no_display["DISPLAY"] = std::nullopt;
     no_display["WAYLAND_DISPLAY"] = std::nullopt;
+    auto only_wayland = no_display;
+    only_wayland["WAYLAND_DISPLAY"] = "wayland-0";
     const Case cases[] = {
         {"the data folder cannot be created", unwritable,
          "Failed to setup app: error encountered during setup hook: "},
-        {"no display", no_display, "Tovikin启动失败: "},
+        {"no display", no_display,
+         "Tovikin启动失败: unable to open the X11 display (DISPLAY is not set)\n"},
+        {"only a Wayland display", only_wayland,
+         "Tovikin启动失败: unable to open the X11 display (DISPLAY is not set; in a Wayland "
+         "session the program needs XWayland)\n"},
     };
     for (const auto &[name, changes, report] : cases) {
         SCOPED_TRACE(name);
