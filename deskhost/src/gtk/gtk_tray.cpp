@@ -34,11 +34,11 @@ namespace {
 }
 
 // The image handed to the status area. The indicator passes the status area a name or a path to
-// read the image from, never the image itself, and the status area reads it again whenever it
-// draws the icon anew (when the item registers or changes, when the area restarts or its panel
-// is resized), so the file must stay readable as long as the icon shows. A memory file of this
-// process, named by its path under /proc, does; it lives in no folder and goes with the process
-// however that ends (quit, the SIGTERM of a logout, a crash), so nothing is left behind.
+// read the image from, never the pixels, and a status area reads that file whenever it draws the
+// icon, at any time while the icon shows (one that starts after the icon reads it then), so the
+// file must stay readable as long as the icon does. A memory file of this process, named by its
+// path under /proc, does; it lives in no folder and goes with the process however that ends
+// (quit, the SIGTERM of a logout, a crash), so nothing is left behind.
 class IconImage {
   public:
     [[nodiscard]] static std::expected<std::unique_ptr<IconImage>, std::string>
