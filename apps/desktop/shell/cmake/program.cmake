@@ -80,7 +80,8 @@ tovikin_program_tests(ProgramKeysTest program_keys_test
     WithoutConsentAPawStrikesButNoKeyLights
     PrivacyModeFromTheMenuAndTheShortcutLightsNoKeyAndShowsItsBadge)
 tovikin_program_tests(ProgramMenuTest program_menu_test
-    TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows)
+    TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows
+    ThePetShownFromTheTrayLeavesTheFocusWhereSettingsTakeIt)
 tovikin_program_tests(ProgramPointerTest program_pointer_test
     DraggingThePetMovesItsWindowAndTheNextStartPutsItThere
     APressHeldOnTheHeadPetsTheCatWhichClosesItsEyes)
