@@ -106,6 +106,24 @@ std::optional<unsigned long> pid_of(::Display *display, ::Window window) {
     return pid;
 }
 
+// Whether `window` has the property `name` of `type` (AnyPropertyType: of any type) holding at
+// least `items` items.
+bool has_property(::Display *display, ::Window window, const char *name, Atom type,
+                  unsigned long items) {
+    Atom found_type = None;
+    int format = 0;
+    unsigned long found = 0;
+    unsigned long after = 0;
+    unsigned char *value = nullptr;
+    const bool read = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0,
+                                         static_cast<long>(items), False, type, &found_type,
+                                         &format, &found, &after, &value) == Success;
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return read && found_type != None && found >= items;
+}
+
 // The viewable children of the root window, with their attributes.
 std::vector<std::pair<::Window, XWindowAttributes>> viewable_windows(::Display *display) {
     ::Window root = 0;
@@ -395,21 +413,8 @@ bool Desktop::start_window_manager() {
         return false;
     }
     // A window manager announces itself on the root window once it manages the screen.
-    const Atom check = XInternAtom(display, "_NET_SUPPORTING_WM_CHECK", False);
-    return eventually([&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char *value = nullptr;
-        const bool found = XGetWindowProperty(display, root, check, 0, 1, False, XA_WINDOW, &type,
-                                              &format, &items, &after, &value) == Success &&
-                           items == 1;
-        if (value != nullptr) {
-            XFree(value);
-        }
-        return found;
-    });
+    return eventually(
+        [&] { return has_property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1); });
 }
 
 bool Desktop::window_manager_caught_up() const {
@@ -418,7 +423,6 @@ bool Desktop::window_manager_caught_up() const {
     ::Display *display = m_connection->display;
     const ::Window root = DefaultRootWindow(display);
     const ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
-    const Atom extents = XInternAtom(display, "_NET_FRAME_EXTENTS", False);
     XEvent request{};
     request.xclient.type = ClientMessage;
     request.xclient.window = probe;
@@ -426,20 +430,8 @@ bool Desktop::window_manager_caught_up() const {
     request.xclient.format = 32;
     XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
     XSync(display, False);
-    const bool answered = eventually([&] {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char *value = nullptr;
-        const bool found = XGetWindowProperty(display, probe, extents, 0, 4, False, XA_CARDINAL,
-                                              &type, &format, &items, &after, &value) == Success &&
-                           items == 4;
-        if (value != nullptr) {
-            XFree(value);
-        }
-        return found;
-    });
+    const bool answered = eventually(
+        [&] { return has_property(display, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4); });
     XDestroyWindow(display, probe);
     XSync(display, False);
     return answered;
@@ -448,23 +440,12 @@ bool Desktop::window_manager_caught_up() const {
 std::optional<unsigned long> Desktop::focused_window() const {
     ::Display *display = m_connection->display;
     const ::Window root = DefaultRootWindow(display);
-    const Atom state = XInternAtom(display, "WM_STATE", False);
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
     // The window manager marks the windows it manages; the focus may be on one of their children.
     for (::Window window = focus; window != 0 && window != PointerRoot && window != root;) {
-        Atom type = 0;
-        int format = 0;
-        unsigned long items = 0;
-        unsigned long after = 0;
-        unsigned char *value = nullptr;
-        XGetWindowProperty(display, window, state, 0, 2, False, AnyPropertyType, &type, &format,
-                           &items, &after, &value);
-        if (value != nullptr) {
-            XFree(value);
-        }
-        if (type != None) {
+        if (has_property(display, window, "WM_STATE", AnyPropertyType, 0)) {
             return window;
         }
         ::Window parent = 0;
