@@ -31,15 +31,24 @@ export function restingPaw(side: PawSide): PawMotion {
   };
 }
 
-/** The bounds of a cap's vertices, relative to the keyboard's centre. */
-export function capBounds(keyboard: KeyboardModel, key: SceneKey): Box3 {
+/** The bounds of a run of the keyboard's vertices, in the keyboard mesh's frame. */
+export function vertexBounds(
+  keyboard: KeyboardModel,
+  first: number,
+  count: number,
+): Box3 {
   const position = keyboard.keyboardMesh.geometry.getAttribute("position");
   const box = new Box3();
   const point = new Vector3();
-  for (let i = key.firstVertex; i < key.firstVertex + key.vertexCount; i++) {
+  for (let i = first; i < first + count; i++) {
     box.expandByPoint(point.fromBufferAttribute(position, i));
   }
   return box;
+}
+
+/** The bounds of a cap's vertices, relative to the keyboard's centre. */
+export function capBounds(keyboard: KeyboardModel, key: SceneKey): Box3 {
+  return vertexBounds(keyboard, key.firstVertex, key.vertexCount);
 }
 
 /** Call after `vi.useFakeTimers`: the clock is the fake `Date.now`. */
