@@ -5,7 +5,8 @@
 # window's figures (deskhost/bench/measure-window.sh says how they are taken) and the ratios; the
 # one judged is the CPU time of one drawn frame, pet ÷ sphere. A figure of the pet counts only
 # with the pet's look: a picture of each window is saved (into out/bench-pet/ or BENCH_PICTURES)
-# after its warm-up, and the pet's is checked before the ratios are printed.
+# after its warm-up, and the idle pet's is checked against the reference picture of the pet's
+# look before the ratios are printed.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 root=$(cd "$here/../../.." && pwd)
@@ -14,14 +15,19 @@ if [[ ${1:-} != --on-display ]]; then
     build=$(cd "${1:-build}" && pwd)
     sphere=$(find "$build" -type f -name deskhost_bench_host -perm -u+x | head -n 1)
     pet=$(find "$build" -type f -name tovikin_bench_pet_host -perm -u+x | head -n 1)
-    if [[ -z $sphere || -z $pet ]]; then
-        echo "deskhost_bench_host or tovikin_bench_pet_host is not built in $build" >&2
+    reference=$(find "$build" -type f -name tovikin_look_reference_host -perm -u+x | head -n 1)
+    if [[ -z $sphere || -z $pet || -z $reference || ! -f $build/look-reference/index.html ]]; then
+        echo "deskhost_bench_host, tovikin_bench_pet_host or the look reference is not built" \
+            "in $build" >&2
         exit 1
     fi
-    exec "$root/scripts/with-display" bash "$0" --on-display "$sphere" "$pet"
+    exec "$root/scripts/with-display" bash "$0" --on-display "$sphere" "$pet" "$reference" \
+        "$build/look-reference"
 fi
 sphere=$2
 pet=$3
+reference_host=$4
+reference_page=$5
 source "$root/deskhost/bench/measure-window.sh"
 pictures=${BENCH_PICTURES:-$root/out/bench-pet}
 mkdir -p "$pictures"
@@ -35,19 +41,39 @@ sphere60=("$MEASURED_CPU" "$MEASURED_FPS")
 MEASURE_PICTURE="$pictures/pet-typing.png" measure "pet, typing 10 keys/s" "$pet" typing
 typing=("$MEASURED_CPU" "$MEASURED_FPS")
 
-# The pet's look, from the picture of the real window: the default coat drawn antialiased with
-# its rim leaves about 850–900 distinct colours at scale 1; with hard edges, about 120 to 450,
-# and without the rim about 100 (the dark coat's soft edges vanish on the black behind it).
-look_colours=600
-for picture in pet-idle pet-typing; do
-    colours=$(identify -format %k "$pictures/$picture.png")
-    if ((colours < look_colours)); then
-        echo "look check failed: $pictures/$picture.png has $colours distinct colours" \
-            "(antialiased: at least $look_colours); no ratios reported" >&2
-        exit 1
-    fi
-    echo "look check: $picture.png antialiased ($colours distinct colours)"
-done
+# The pet's look: the idle pet's picture against a reference picture of the same window drawn
+# the way the pet is meant to look (the scene on an antialiased canvas with the rim of four
+# unblurred drop shadows, its clock standing still), judged by scripts/look/compare-look.
+reference_picture() {
+    local host window last="" tries
+    "$reference_host" "$reference_page" tuxedo 1 >/dev/null 2>&1 &
+    host=$!
+    for tries in $(seq 150); do
+        window=$(xdotool search --onlyvisible --pid "$host" 2>/dev/null | head -n 1)
+        if [[ -n $window ]] && import -window "$window" "$pictures/reference.png" 2>/dev/null &&
+            (($(identify -format %k "$pictures/reference.png") > 100)); then
+            # its clock stands still: two pictures in a row alike mean it has settled
+            [[ -n $last ]] && compare -metric AE "$last" "$pictures/reference.png" null: 2>/dev/null &&
+                break
+            last="$pictures/reference-before.png"
+            cp "$pictures/reference.png" "$last"
+        fi
+        sleep 0.2
+    done
+    kill "$host" 2>/dev/null || true
+    wait "$host" 2>/dev/null || true
+    rm -f "$pictures/reference-before.png"
+    ((tries < 150))
+}
+if ! reference_picture; then
+    echo "look check: the reference did not settle; no ratios reported" >&2
+    exit 1
+fi
+if ! look=$("$root/scripts/look/compare-look" "$pictures/reference.png" "$pictures/pet-idle.png"); then
+    echo "look check failed: $look; no ratios reported" >&2
+    exit 1
+fi
+echo "look check: the idle pet looks like the reference ($look)"
 
 # A busy machine can keep a window from drawing at its rate, which lowers its CPU share but
 # not the CPU time of one drawn frame: that time is the judged figure (goal ≤ 2×, then ≤ 1.5×),
