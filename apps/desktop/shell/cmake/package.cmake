@@ -3,6 +3,9 @@
 # settings; nothing else of the build (tests, benchmarks, tools) is installed.
 
 include(GNUInstallDirs)
+# Installing and packaging need only the program (`make install` and `make package` build it
+# first), not every test and benchmark of the build.
+set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)
 
 set(tovikin_shell_dir "${CMAKE_CURRENT_LIST_DIR}/..")
 set(tovikin_app_id com.vastremolkin.tovikin)
