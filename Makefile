@@ -14,7 +14,7 @@ PAGE_INPUTS := $(shell find $(PAGE_DIR)/src -type f 2>/dev/null) \
 	$(addprefix $(PAGE_DIR)/,index.html package.json package-lock.json tsconfig.json vite.config.ts)
 
 .PHONY: all setup page configure program build test run install package bench fuzz soak \
-	format format-check clean
+	soak-drawing format format-check clean
 
 all: build
 
@@ -57,6 +57,10 @@ fuzz: setup
 
 soak: build
 	@bash scripts/soak.sh $(BUILD_DIR)
+
+soak-drawing: build
+	@rm -rf $(BUILD_DIR)/soak-drawing && mkdir -p $(BUILD_DIR)/soak-drawing
+	@scripts/with-display bash scripts/soak/drawing.sh $(abspath $(BUILD_DIR)) $(abspath $(BUILD_DIR))/soak-drawing
 
 format: setup
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp' '*.c' '*.h')
