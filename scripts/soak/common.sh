@@ -103,9 +103,12 @@ pet_shown() {
         head -n 1)
     [[ -n $pet_window ]]
 }
-# Waits for the pet window, or for the program to end.
+# Waits for the pet window, or for the program to end. The search that found the window is the
+# answer: xdotool gives up a whole search when a window goes while it walks them (the program
+# makes and drops a few as it starts), so a second search right after may miss a window that is
+# on screen.
 wait_for_pet() {
-    wait_for 60 pet_or_ended && pet_shown
+    wait_for 60 pet_or_ended && [[ -n $pet_window ]]
 }
 pet_or_ended() { pet_shown || ! program_running; }
 
