@@ -112,9 +112,12 @@ wait_for_pet() {
 }
 pet_or_ended() { pet_shown || ! program_running; }
 
-# Whether a window of the program other than the pet, titled "Tovikin · …", is on screen.
+# Whether a window of the program other than the pet, titled "Tovikin · …", is on screen; sets
+# secondary_window to it (see wait_for_pet on searching again).
 secondary_window_shown() {
-    xdotool search --all --onlyvisible --pid "$program_pid" --name '^Tovikin · ' >/dev/null 2>&1
+    secondary_window=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Tovikin · ' \
+        2>/dev/null | head -n 1)
+    [[ -n $secondary_window ]]
 }
 
 # Whether the window shows its page: more than one colour in it.
