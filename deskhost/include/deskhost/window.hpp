@@ -40,6 +40,8 @@ class Window {
 
     [[nodiscard]] const std::string &label() const;
 
+    // Only the window's first appearance takes the keyboard focus, and only when its
+    // configuration asks for it; shown again, it leaves the focus where it is (see set_focus).
     [[nodiscard]] std::expected<void, std::string> show() const;
     [[nodiscard]] std::expected<void, std::string> hide() const;
     [[nodiscard]] std::expected<void, std::string> set_focus() const;
@@ -67,7 +69,8 @@ class Window {
     [[nodiscard]] std::expected<void, std::string> emit(std::string_view event,
                                                         const nlohmann::json &payload) const;
 
-    // Adds a handler for this window's events (moves, its end). Handlers run on the main thread.
+    // Adds a handler for this window's events (moves, the end of its web process, its own end).
+    // Handlers run on the main thread.
     void on_window_event(WindowEventHandler handler) const;
 
   private:

@@ -260,6 +260,12 @@ int GtkWebWindow::scale() const { return gtk_widget_get_scale_factor(m_window.ge
 
 std::expected<void, std::string> GtkWebWindow::show() {
     return while_alive([this]() -> std::expected<void, std::string> {
+        // Only a window's first appearance takes the keyboard focus, when its configuration says
+        // so. Shown again later, it leaves the focus with the window the user is typing in; a
+        // window that wants the focus then asks for it (set_focus).
+        if (gtk_widget_get_realized(m_window.get()) != FALSE) {
+            gtk_window_set_focus_on_map(GTK_WINDOW(m_window.get()), FALSE);
+        }
         gtk_widget_show(m_window.get());
         return {};
     });
@@ -504,6 +510,8 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebView *view,
                                                                            : "ended";
     std::cerr << "deskhost: the web process of window `" << window.m_label << "` " << how
               << "; loading its page again" << std::endl;
+    // Told before the load, so the handlers know of it before the new page can send anything.
+    window.m_callbacks.on_event(WebProcessEnded{});
     // A new web process starts with the load; the view still names the page it showed.
     const char *uri = webkit_web_view_get_uri(view);
     webkit_web_view_load_uri(view, uri != nullptr && is_local_address(window.m_scheme, uri)
