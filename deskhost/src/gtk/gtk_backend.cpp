@@ -74,7 +74,8 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
     if (const ErrorPtr error{failure}) {
         return std::unexpected("unable to start the task runtime: " + std::string{error->message});
     }
-    backend->m_web_context = ObjectPtr<WebKitWebContext>{webkit_web_context_new()};
+    // The web views keep nothing on disk: no cache, cookies, storage or other website data.
+    backend->m_web_context = ObjectPtr<WebKitWebContext>{webkit_web_context_new_ephemeral()};
     auto filter = network_block_filter();
     if (!filter) {
         return std::unexpected(filter.error());

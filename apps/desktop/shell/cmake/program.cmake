@@ -78,6 +78,8 @@ tovikin_program_tests(ProgramKeysTest program_keys_test
     PrivacyModeFromTheMenuAndTheShortcutLightsNoKeyAndShowsItsBadge)
 tovikin_program_tests(ProgramMenuTest program_menu_test
     TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows)
+tovikin_program_tests(ProgramFilesTest program_files_test
+    ARunLeavesNothingButItsTwoFiles)
 tovikin_program_tests(ProgramPointerTest program_pointer_test
     DraggingThePetMovesItsWindowAndTheNextStartPutsItThere
     APressHeldOnTheHeadPetsTheCatWhichClosesItsEyes)

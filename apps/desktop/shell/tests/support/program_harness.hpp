@@ -64,11 +64,13 @@ using Environment = std::map<std::string, std::optional<std::string>>;
 // would have left them.
 void store_preferences(const fs::path &data_home, const nlohmann::json &preferences);
 
-// The program as a child process with its own environment; standard error goes to a file in
-// `folder`. Killed at the end of the test unless it ended.
+// The program as a child process with its own environment, started in `working_folder` (the
+// test's own when empty); standard error goes to a file in `folder`. Killed at the end of the
+// test unless it ended.
 class Program {
   public:
-    Program(const fs::path &folder, const Environment &changes);
+    Program(const fs::path &folder, const Environment &changes,
+            const fs::path &working_folder = {});
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
     ~Program();
@@ -203,6 +205,10 @@ struct SessionOptions {
     // The desktop's setting that turns animations off, which pages see as a request for reduced
     // motion: the pet then neither breathes nor acts on its own when idle.
     bool animations = true;
+    // The program's home, cache and runtime folders and the folder it starts in lie in the
+    // session's folder too (its data and configuration folders always do), so that everything
+    // it leaves on disk is found there.
+    bool confined = false;
 };
 
 // The program started with a data folder of its own holding `preferences` and a desktop
@@ -217,6 +223,7 @@ class PetSession {
     [[nodiscard]] Desktop &desktop() { return m_desktop; }
     [[nodiscard]] StatusArea &status_area() { return *m_status_area; }
     [[nodiscard]] const fs::path &data_home() const { return m_data_home; }
+    [[nodiscard]] const fs::path &folder() const { return m_folder.path(); }
     [[nodiscard]] unsigned long pet() const { return m_pet; }
     // Where the pet window is now; the place it had when it was found if it cannot be read.
     [[nodiscard]] Place pet_place() const;
@@ -230,6 +237,7 @@ class PetSession {
     TempFolder m_folder;
     fs::path m_data_home;
     fs::path m_config_home;
+    bool m_confined = false;
     Desktop m_desktop;
     std::unique_ptr<StatusArea> m_status_area;
     std::unique_ptr<Program> m_program;
