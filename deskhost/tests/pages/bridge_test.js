@@ -96,10 +96,10 @@ const cases = {
   // Tries to reach an address the test names in one way at a time, and tells how each attempt
   // ended as far as the page can see. A link covers the whole page, for the test to click.
   async reach() {
-    const settle = (subject, outcome) =>
+    const settle = (subject) =>
       new Promise((resolve) => {
         subject.onload = subject.onopen = () => resolve("answered");
-        subject.onerror = () => resolve(outcome);
+        subject.onerror = () => resolve("failed");
       });
     const link = (target, frame) => {
       const anchor = document.createElement("a");
@@ -110,16 +110,20 @@ const cases = {
       return "placed";
     };
     const attempts = {
-      fetch: (target) => fetch(target).then(() => "answered", () => "failed"),
+      fetch: (target) =>
+        fetch(target).then(
+          () => "answered",
+          () => "failed",
+        ),
       image: (target) => {
         const image = new Image();
-        const settled = settle(image, "failed");
+        const settled = settle(image);
         image.src = target;
         return settled;
       },
       websocket: (target) => {
         try {
-          return settle(new WebSocket(target), "failed");
+          return settle(new WebSocket(target));
         } catch {
           return "refused";
         }
