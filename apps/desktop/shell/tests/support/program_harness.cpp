@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -155,7 +156,11 @@ void store_preferences(const fs::path &data_home, const nlohmann::json &preferen
     std::ofstream(data_folder(data_home) / "preferences.json") << preferences.dump(2);
 }
 
-Program::Program(const fs::path &folder, const Environment &changes, const fs::path &working_folder)
+Program::Program(const fs::path &folder, const Environment &changes)
+    : Program(folder, changes, {TOVIKIN_PROGRAM}) {}
+
+Program::Program(const fs::path &folder, const Environment &changes,
+                 const std::vector<std::string> &command, const fs::path &working_folder)
     : m_stderr(folder / "stderr.txt") {
     std::map<std::string, std::string> variables;
     for (char **entry = environ; *entry != nullptr; ++entry) {
@@ -188,13 +193,18 @@ Program::Program(const fs::path &folder, const Environment &changes, const fs::p
     if (!working_folder.empty()) {
         posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
     }
-    std::string path = TOVIKIN_PROGRAM;
-    char *argv[] = {path.data(), nullptr};
-    const int error = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    auto arguments = command;
+    std::vector<char *> argv;
+    for (auto &argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const int error =
+        posix_spawn(&m_pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         m_pid = -1;
-        ADD_FAILURE() << "cannot start " << path << ": " << std::strerror(error);
+        ADD_FAILURE() << "cannot start " << command.front() << ": " << std::strerror(error);
     }
 }
 
@@ -258,8 +268,11 @@ std::string saved(const Picture &picture, std::string_view name) {
     const auto *test = testing::UnitTest::GetInstance()->current_test_info();
     const fs::path folder = TOVIKIN_TEST_PICTURES;
     fs::create_directories(folder);
-    const auto path = folder / (std::string(test->test_suite_name()) + "." + test->name() + "-" +
-                                std::string(name) + ".png");
+    // A parameterised test's names hold slashes, which a file name cannot.
+    auto file = std::string(test->test_suite_name()) + "." + test->name() + "-" +
+                std::string(name) + ".png";
+    std::ranges::replace(file, '/', '-');
+    const auto path = folder / file;
     std::vector<guchar> bytes;
     bytes.reserve(picture.pixels.size() * 3);
     for (const auto &pixel : picture.pixels) {
@@ -432,8 +445,8 @@ std::expected<Variant, std::string> StatusArea::call(const std::string &path, co
 }
 
 PetSession::PetSession(const Json &preferences, SessionOptions options)
-    : m_data_home(m_folder.path() / "data"), m_config_home(m_folder.path() / "config"),
-      m_confined(options.confined) {
+    : m_environment(std::move(options.environment)), m_data_home(m_folder.path() / "data"),
+      m_config_home(m_folder.path() / "config"), m_confined(options.confined) {
     store_preferences(m_data_home, preferences);
     fs::create_directories(m_config_home / "gtk-3.0");
     std::ofstream(m_config_home / "gtk-3.0" / "settings.ini")
@@ -452,7 +465,8 @@ void PetSession::restart() {
 
 void PetSession::start() {
     m_ready = false;
-    auto changes = environment(m_data_home);
+    auto changes = m_environment;
+    changes.merge(environment(m_data_home));
     changes["XDG_CONFIG_HOME"] = m_config_home.string();
     fs::path working_folder;
     if (m_confined) {
@@ -466,7 +480,8 @@ void PetSession::start() {
         }
         fs::permissions(folder / "runtime", fs::perms::owner_all);
     }
-    m_program = std::make_unique<Program>(m_folder.path(), changes, working_folder);
+    m_program = std::make_unique<Program>(
+        m_folder.path(), changes, std::vector<std::string>{TOVIKIN_PROGRAM}, working_folder);
     const auto found = [&] {
         if (const auto window = m_desktop.window_titled(m_program->pid(), pet_title)) {
             m_pet = *window;

@@ -69,8 +69,10 @@ void store_preferences(const fs::path &data_home, const nlohmann::json &preferen
 // test unless it ended.
 class Program {
   public:
+    Program(const fs::path &folder, const Environment &changes);
+    // Another program of the tests, started the same way with `command` (its path and arguments).
     Program(const fs::path &folder, const Environment &changes,
-            const fs::path &working_folder = {});
+            const std::vector<std::string> &command, const fs::path &working_folder = {});
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
     ~Program();
@@ -205,6 +207,9 @@ struct SessionOptions {
     // The desktop's setting that turns animations off, which pages see as a request for reduced
     // motion: the pet then neither breathes nor acts on its own when idle.
     bool animations = true;
+    // Variables of the program's environment to set or remove besides its data and configuration
+    // folders, such as GDK_SCALE.
+    Environment environment;
     // The program's home, cache and runtime folders and the folder it starts in lie in the
     // session's folder too (its data and configuration folders always do), so that everything
     // it leaves on disk is found there.
@@ -234,6 +239,7 @@ class PetSession {
   private:
     void start();
 
+    Environment m_environment;
     TempFolder m_folder;
     fs::path m_data_home;
     fs::path m_config_home;
