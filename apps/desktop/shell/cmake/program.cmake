@@ -69,6 +69,7 @@ endfunction()
 
 tovikin_program_tests(ProgramStartTest program_start_test
     StartsAndShowsThePetWindow
+    ThePetIsCentredOrRestoredAtTheSizeOfItsScale
     StartsInAWaylandSessionThroughX11
     EndsWith101WhenItCannotStart
     TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero)
