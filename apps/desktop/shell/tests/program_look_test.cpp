@@ -110,7 +110,7 @@ TEST_P(ProgramLookTest, DrawsLikeTheReference) {
     std::string actual;
     {
         PetSession session(Json{{"noticeSeen", true}, {"coatId", look.coat}, {"scale", look.scale}},
-                           {.animations = false}, scaled);
+                           {.animations = false, .environment = scaled});
         ASSERT_TRUE(session.ready());
         const auto picture = settled_picture(session.desktop(), session.pet(), look);
         ASSERT_TRUE(picture) << "the pet window did not settle at its size; "

@@ -66,14 +66,15 @@ using Environment = std::map<std::string, std::optional<std::string>>;
 // would have left them.
 void store_preferences(const fs::path &data_home, const nlohmann::json &preferences);
 
-// The program as a child process with its own environment; standard error goes to a file in
-// `folder`. Killed at the end of the test unless it ended.
+// The program as a child process with its own environment, started in `working_folder` (the
+// test's own when empty); standard error goes to a file in `folder`. Killed at the end of the
+// test unless it ended.
 class Program {
   public:
     Program(const fs::path &folder, const Environment &changes);
     // Another program of the tests, started the same way with `command` (its path and arguments).
     Program(const fs::path &folder, const Environment &changes,
-            const std::vector<std::string> &command);
+            const std::vector<std::string> &command, const fs::path &working_folder = {});
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
     ~Program();
@@ -166,8 +167,9 @@ class Desktop {
     // Maps a plain window of the test's own and gives it the keyboard focus, as another
     // application would have it while the user types.
     void focus_window_of_another_application();
-    // The top-level window that holds the keyboard focus; none when the focus is on the root or
-    // nowhere.
+    // The application window that holds the keyboard focus: the one a window manager marks as
+    // its client (not the frame around it), else the top-level one; none when the focus is on
+    // the root or nowhere.
     [[nodiscard]] std::optional<unsigned long> focused_window() const;
     // Asks `window` to close, as a window manager's close button does.
     void close(unsigned long window);
@@ -182,8 +184,6 @@ class Desktop {
     // Waits, within a bound, until the window manager has handled all that was asked of it so far
     // (a window mapped, the focus given or not); whether it answered.
     [[nodiscard]] bool window_manager_caught_up() const;
-    // The application window that holds the keyboard focus (not the frame around it), if any.
-    [[nodiscard]] std::optional<unsigned long> focused_window() const;
     // The window that focus_window_of_another_application made, once made.
     [[nodiscard]] unsigned long window_of_another_application() const;
     [[nodiscard]] std::string title(unsigned long window) const;
@@ -227,16 +227,20 @@ struct SessionOptions {
     // The desktop's setting that turns animations off, which pages see as a request for reduced
     // motion: the pet then neither breathes nor acts on its own when idle.
     bool animations = true;
+    // Variables of the program's environment to set or remove besides its data and configuration
+    // folders, such as GDK_SCALE.
+    Environment environment;
+    // The program's home, cache and runtime folders and the folder it starts in lie in the
+    // session's folder too (its data and configuration folders always do), so that everything
+    // it leaves on disk is found there.
+    bool confined = false;
 };
 
 // The program started with a data folder of its own holding `preferences` and a desktop
 // configuration of its own, its pet window on screen and drawn.
 class PetSession {
   public:
-    // `environment` sets or removes variables of the program's environment besides its data and
-    // configuration folders, such as GDK_SCALE.
-    explicit PetSession(const Json &preferences, SessionOptions options = {},
-                        Environment environment = {});
+    explicit PetSession(const Json &preferences, SessionOptions options = {});
     // Starts the program again on the same data folder; the earlier run must have ended.
     void restart();
 
@@ -244,6 +248,7 @@ class PetSession {
     [[nodiscard]] Desktop &desktop() { return m_desktop; }
     [[nodiscard]] StatusArea &status_area() { return *m_status_area; }
     [[nodiscard]] const fs::path &data_home() const { return m_data_home; }
+    [[nodiscard]] const fs::path &folder() const { return m_folder.path(); }
     [[nodiscard]] unsigned long pet() const { return m_pet; }
     // Where the pet window is now; the place it had when it was found if it cannot be read.
     [[nodiscard]] Place pet_place() const;
@@ -258,6 +263,7 @@ class PetSession {
     TempFolder m_folder;
     fs::path m_data_home;
     fs::path m_config_home;
+    bool m_confined = false;
     Desktop m_desktop;
     std::unique_ptr<StatusArea> m_status_area;
     std::unique_ptr<Program> m_program;
