@@ -66,6 +66,9 @@ class Window {
     // Sends an event to this window's page only. Returns once it is on its way.
     [[nodiscard]] std::expected<void, std::string> emit(std::string_view event,
                                                         const nlohmann::json &payload) const;
+    // The page gets the payload's text as it stands, its members in the text's order.
+    [[nodiscard]] std::expected<void, std::string> emit(std::string_view event,
+                                                        const JsonText &payload) const;
 
     // Adds a handler for this window's events (moves, its end). Handlers run on the main thread.
     void on_window_event(WindowEventHandler handler) const;

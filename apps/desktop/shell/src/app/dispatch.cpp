@@ -16,8 +16,10 @@ namespace tovikin::main {
 namespace {
 
 using deskhost::App;
+using deskhost::JsonText;
 using deskhost::Request;
-using Reply = std::expected<nlohmann::json, std::string>;
+// Replies go to the page as text, so that a `View` keeps its members in the order written.
+using Reply = std::expected<JsonText, std::string>;
 
 enum class Runs { main_thread, task };
 
@@ -31,14 +33,14 @@ Reply null_reply(const std::expected<void, std::string> &result) {
     if (!result) {
         return std::unexpected(result.error());
     }
-    return nullptr;
+    return JsonText::of(nullptr);
 }
 
 Reply view_reply(const std::expected<settings::View, std::string> &view) {
     if (!view) {
         return std::unexpected(view.error());
     }
-    return nlohmann::json::parse(settings::write_json(*view));
+    return JsonText::from(settings::write_json(*view));
 }
 
 // Reads the record argument `key` with `read`; a missing key or a value the reader refuses is the
@@ -92,7 +94,7 @@ constexpr std::array<Command, 11> commands{{
          if (!status) {
              return std::unexpected(status.error());
          }
-         return std::string(input::status_text(*status));
+         return JsonText::of(std::string(input::status_text(*status)));
      }},
     {"stop_input", Runs::main_thread,
      [](const App &app, const Request &) {
