@@ -5,7 +5,7 @@ BUILD_DIR ?= build
 PAGE_DIR  := apps/desktop/page
 JOBS      ?= $(shell nproc)
 
-.PHONY: all setup page build test run bench fuzz soak format format-check clean
+.PHONY: all setup page build test run bench fuzz soak soak-drawing format format-check clean
 
 all: build
 
@@ -33,6 +33,10 @@ fuzz: setup
 
 soak: build
 	@bash scripts/soak.sh $(BUILD_DIR)
+
+soak-drawing: build
+	@rm -rf $(BUILD_DIR)/soak-drawing && mkdir -p $(BUILD_DIR)/soak-drawing
+	@scripts/with-display bash scripts/soak/drawing.sh $(abspath $(BUILD_DIR)) $(abspath $(BUILD_DIR))/soak-drawing
 
 format:
 	clang-format -i $$(git ls-files '*.cpp' '*.hpp' '*.c' '*.h')

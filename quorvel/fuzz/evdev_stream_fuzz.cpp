@@ -102,7 +102,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
             model.hold(static_cast<std::uint32_t>(code));
         }
     }
-    const auto emit = [&](const Report &report) { model.apply(report); };
+    const auto emit = [&](const Report &report, std::uint32_t) { model.apply(report); };
     while (!rest.empty()) {
         const auto space = stream.read_space();
         require(space.size() >= sizeof(input_event), "no room for a whole record");

@@ -40,7 +40,7 @@ std::vector<Report> feed(EventStream &stream, std::span<const input_event> recor
         const auto space = stream.read_space();
         std::memcpy(space.data(), bytes.data(), count);
         EXPECT_TRUE(stream.commit(
-            count, [&](const Report &report) { reports.push_back(report); },
+            count, [&](const Report &report, std::uint32_t) { reports.push_back(report); },
             [&] { return std::optional(device); }));
         bytes = bytes.subspan(count);
     }
@@ -131,7 +131,7 @@ TEST(EvdevStream, AfterADropTheDeviceIsAskedBeforeTheNextRecordAndReleasesComeFi
                   key_report(KeyPress, KeyName::D), key_report(KeyRelease, KeyName::S)}));
 
     std::vector<Report> reports;
-    stream.release_all([&](const Report &report) { reports.push_back(report); });
+    stream.release_all([&](const Report &report, std::uint32_t) { reports.push_back(report); });
     EXPECT_EQ(reports, std::vector<Report>{key_report(KeyRelease, KeyName::D)});
     EXPECT_TRUE(stream.held().none());
 }
@@ -145,7 +145,7 @@ TEST(EvdevStream, ADeviceThatCannotBeAskedAfterADropEndsTheRead) {
     std::memcpy(space.data(), bytes.data(), bytes.size());
     std::vector<Report> reports;
     EXPECT_FALSE(stream.commit(
-        bytes.size(), [&](const Report &report) { reports.push_back(report); },
+        bytes.size(), [&](const Report &report, std::uint32_t) { reports.push_back(report); },
         [] { return std::optional<KeyBits>(); }));
     EXPECT_TRUE(reports.empty());
 }

@@ -25,6 +25,16 @@ std::string mime_type_of(const std::filesystem::path &path) {
 FileAssets::FileAssets(std::map<std::string, std::filesystem::path> files)
     : m_files(files.begin(), files.end()) {}
 
+FileAssets FileAssets::of_folder(const std::filesystem::path &folder) {
+    std::map<std::string, std::filesystem::path> files;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) {
+            files.emplace("/" + entry.path().lexically_relative(folder).string(), entry.path());
+        }
+    }
+    return FileAssets(std::move(files));
+}
+
 std::vector<std::string> FileAssets::keys() const {
     std::vector<std::string> keys;
     for (const auto &[key, path] : m_files) {

@@ -35,6 +35,7 @@ add_executable(tovikin_core_tests
     tests/settings_preferences_test.cpp
     tests/settings_preferences_json_test.cpp
     tests/settings_preferences_file_test.cpp
+    tests/files_temporary_test.cpp
 )
 target_link_libraries(tovikin_core_tests PRIVATE tovikin_shell GTest::gtest_main)
 gtest_discover_tests(tovikin_core_tests)

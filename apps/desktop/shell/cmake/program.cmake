@@ -69,6 +69,7 @@ endfunction()
 
 tovikin_program_tests(ProgramStartTest program_start_test
     StartsAndShowsThePetWindow
+    ThePetIsCentredOrRestoredAtTheSizeOfItsScale
     StartsInAWaylandSessionThroughX11
     EndsWith101WhenItCannotStart
     TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero)
@@ -81,6 +82,38 @@ tovikin_program_tests(ProgramMenuTest program_menu_test
 tovikin_program_tests(ProgramPointerTest program_pointer_test
     DraggingThePetMovesItsWindowAndTheNextStartPutsItThere
     APressHeldOnTheHeadPetsTheCatWhichClosesItsEyes)
+
+# The look of the program's pet window against a reference drawn the way the pet is meant to look:
+# the scene on an antialiased canvas with the rim of four unblurred CSS drop shadows, with a clock
+# that stands still, in a host that opens the pet window as the program does (never shipped). The
+# pictures are compared by scripts/look/compare-look, which the pet benchmark also uses.
+file(GLOB tovikin_look_page_sources CONFIGURE_DEPENDS "${TOVIKIN_PAGE_DIR}/tests/look/reference-page/*")
+set(tovikin_look_reference "${CMAKE_BINARY_DIR}/look-reference")
+add_custom_command(
+    OUTPUT "${tovikin_look_reference}/index.html"
+    COMMAND ${TOVIKIN_NODE} tests/look/build-reference.mjs "${tovikin_look_reference}"
+    WORKING_DIRECTORY "${TOVIKIN_PAGE_DIR}"
+    DEPENDS "${TOVIKIN_PAGE_DIR}/tests/look/build-reference.mjs" ${tovikin_look_page_sources}
+            ${tovikin_page_sources}
+    COMMENT "Building the reference page of the pet's look"
+    VERBATIM)
+add_custom_target(tovikin_look_reference_page DEPENDS "${tovikin_look_reference}/index.html")
+add_executable(tovikin_look_reference_host tests/support/look_reference_host.cpp)
+target_link_libraries(tovikin_look_reference_host PRIVATE tovikin_shell deskhost_gtk deskhost_file_assets)
+add_dependencies(tovikin_look_reference_host tovikin_look_reference_page)
+
+tovikin_program_tests(Looks/ProgramLookTest program_look_test
+    DrawsLikeTheReference/TuxedoAtScale1
+    DrawsLikeTheReference/WhiteAtScale1
+    DrawsLikeTheReference/TuxedoAtScale1_6
+    DrawsLikeTheReference/WhiteAtScale1_6
+    DrawsLikeTheReference/TuxedoOnADoubleScaleDesktop
+    DrawsLikeTheReference/WhiteOnADoubleScaleDesktop)
+target_compile_definitions(tovikin_program_look_test PRIVATE
+    TOVIKIN_LOOK_REFERENCE_HOST="$<TARGET_FILE:tovikin_look_reference_host>"
+    TOVIKIN_LOOK_REFERENCE_PAGE="${tovikin_look_reference}"
+    TOVIKIN_COMPARE_LOOK="${PROJECT_SOURCE_DIR}/scripts/look/compare-look")
+add_dependencies(tovikin_program_look_test tovikin_look_reference_host)
 
 # Tells whether a file of the program holds a whole record as the program writes it (scripts/soak).
 add_executable(tovikin_file_check tools/file_check.cpp)

@@ -199,6 +199,23 @@ TEST_F(InputCommands, ARestartRunsNewThreadsAndTheHeldInputIsSentAgain) {
         [&] { return !fake.payloads("props:state", static_cast<std::size_t>(clear)).empty(); }));
 }
 
+TEST_F(InputCommands, EveryRestartSendsASnapshotWithoutAnyInput) {
+    auto &fake = new_app();
+    ASSERT_EQ(start(fake), InputStatus::listening);
+    ASSERT_TRUE(eventually([&] { return !fake.payloads("props:state").empty(); }));
+    for (int restart = 1; restart <= 16; ++restart) {
+        SCOPED_TRACE("restart " + std::to_string(restart));
+        ASSERT_EQ(stop_input(fake.app(), fake.controller()), succeeded);
+        // The stopped threads are gone, whatever their last cycle sent.
+        ASSERT_TRUE(threads.all_ended());
+        const auto stopped = fake.event_count();
+
+        ASSERT_EQ(start(fake), InputStatus::listening);
+        ASSERT_TRUE(eventually([&] { return !fake.payloads("props:state", stopped).empty(); }));
+        EXPECT_EQ(fake.payloads("props:state", stopped).front(), snapshot({}));
+    }
+}
+
 TEST_F(InputCommands, AWorkerThreadThatCannotStartStopsTheNewTapAndItsThreads) {
     const struct {
         const char *thread;

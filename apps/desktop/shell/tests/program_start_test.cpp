@@ -42,6 +42,42 @@ TEST(ProgramStartTest, StartsInAWaylandSessionThroughX11) {
     EXPECT_FALSE(program.ended()) << program.stderr_text();
 }
 
+TEST(ProgramStartTest, ThePetIsCentredOrRestoredAtTheSizeOfItsScale) {
+    struct Case {
+        std::string_view name;
+        double scale;
+        std::optional<std::string> saved_position;
+        Place place;
+    };
+    // The display is 1280 × 800; the window is 400 × 340 at scale 1.
+    const Case cases[] = {
+        {"scale 1.6, centred", 1.6, std::nullopt, {320, 128, 640, 544}},
+        {"scale 0.6, centred", 0.6, std::nullopt, {520, 298, 240, 204}},
+        {"scale 1.6, restored", 1.6, R"({"x":100,"y":80})", {100, 80, 640, 544}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        const TempFolder folder;
+        const auto data_home = folder.path() / "data";
+        store_preferences(data_home, Json{{"scale", test.scale}});
+        if (test.saved_position) {
+            std::ofstream(data_folder(data_home) / "window-position.json") << *test.saved_position;
+        }
+        Program program(folder.path(), environment(data_home));
+        const Desktop desktop;
+        // The pet's size follows the scale in any case; its place is read once it has that size.
+        std::optional<Place> place;
+        EXPECT_TRUE(eventually([&] {
+            const auto pet = desktop.window_titled(program.pid(), "Tovikin");
+            place = pet ? desktop.place(*pet) : std::nullopt;
+            return program.ended() || (place && place->width == test.place.width &&
+                                       place->height == test.place.height);
+        })) << program.stderr_text();
+        ASSERT_FALSE(program.ended()) << program.stderr_text();
+        EXPECT_EQ(place, test.place);
+    }
+}
+
 TEST(ProgramStartTest, EndsWith101WhenItCannotStart) {
     const TempFolder folder;
     std::ofstream(folder.path() / "file") << "not a folder";

@@ -139,7 +139,7 @@ TEST_F(PreferencesFileTest, FailedRenameLeavesTheOldFileAndTheFullTemporary) {
     EXPECT_EQ(contents(file() / "keep"), "kept");
     EXPECT_EQ(contents(temporary()), write_pretty(record));
 
-    // The next save truncates the stale sibling and succeeds.
+    // The next save replaces the stale sibling and succeeds.
     fs::remove_all(file());
     ASSERT_TRUE(save_preferences_file(file(), Preferences{}));
     EXPECT_EQ(contents(file()), write_pretty(Preferences{}));

@@ -70,6 +70,64 @@ TEST(SetupHookTest, StartsOrEndsWith101AsTheFailingStepDecides) {
     }
 }
 
+TEST(SetupHookTest, ThePetIsCentredOrRestoredAtTheSizeOfItsScaleBeforeItShows) {
+    struct Case {
+        std::string_view name;
+        std::string stored;
+        std::optional<std::string> saved_position;
+        deskhost::PhysicalPosition position;
+        deskhost::LogicalSize size;
+    };
+    // The window is 400 × 340 at scale 1; one monitor of 1280 × 800.
+    const Case cases[] = {
+        {"scale 1.6, centred", R"({"scale":1.6})", std::nullopt, {320, 128}, {640.0, 544.0}},
+        {"scale 0.6, centred", R"({"scale":0.6})", std::nullopt, {520, 298}, {240.0, 204.0}},
+        {"scale 1, centred", "{}", std::nullopt, {440, 230}, {400.0, 340.0}},
+        {"scale 1.6, restored",
+         R"({"scale":1.6})",
+         R"({"x":100,"y":80})",
+         {100, 80},
+         {640.0, 544.0}},
+        {"scale 0.6, restored",
+         R"({"scale":0.6})",
+         R"({"x":-20,"y":700})",
+         {-20, 700},
+         {240.0, 204.0}},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(test.name);
+        std::shared_ptr<deskhost::testing::FakeBackend> fake;
+        // The pet as the hook ends, before any work it posted has run.
+        std::optional<deskhost::PhysicalPosition> position;
+        std::optional<deskhost::LogicalSize> size;
+        const ProgramApp program({
+            .stored = test.stored,
+            .prepare =
+                [&](ProgramApp &program) {
+                    fake = program.backend;
+                    fake->set_monitors(
+                        {{.name = "small", .position = {0, 0}, .size = {1280, 800}}});
+                    if (test.saved_position) {
+                        std::ofstream(program.folder() / "window-position.json")
+                            << *test.saved_position;
+                    }
+                },
+            .setup =
+                [&](const deskhost::App &app) {
+                    auto result = main::run_setup(app);
+                    position = fake->window("pet")->position();
+                    size = fake->window("pet")->size();
+                    return result;
+                },
+        });
+        ASSERT_EQ(program.status(), 0);
+        ASSERT_TRUE(position && size);
+        EXPECT_EQ(*position, test.position);
+        EXPECT_NEAR(size->width, test.size.width, 1e-3);
+        EXPECT_NEAR(size->height, test.size.height, 1e-3);
+    }
+}
+
 TEST(SetupHookTest, EachPressOfThePrivacyShortcutTogglesPrivacyOnceAndReleasesDoNothing) {
     const ProgramApp program;
     ASSERT_EQ(program.status(), 0);

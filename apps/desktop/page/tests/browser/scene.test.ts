@@ -113,6 +113,17 @@ function rimShare(pixels: Pixels, hex: string): number {
   return rim.length / edges.length;
 }
 
+/** The share of the silhouette's outermost pixels nearer `rim` than `fur`. */
+function leaningShare(pixels: Pixels, rim: string, fur: string): number {
+  const distance = ([r, g, b]: number[], hex: string) => {
+    const [r0, g0, b0] = rgb(hex);
+    return Math.abs(r - r0) + Math.abs(g - g0) + Math.abs(b - b0);
+  };
+  const edges = silhouetteEdges(pixels);
+  const leaning = edges.filter((p) => distance(p, rim) < distance(p, fur));
+  return leaning.length / edges.length;
+}
+
 describe("the pet scene", () => {
   it("draws the cat, keyboard and mouse on a transparent background inside a thin rim", async () => {
     const page = await openScene();
@@ -232,10 +243,13 @@ describe("the pet scene", () => {
       await advance(page, 50);
       const look = await shoot(page, `coat-${coat}`);
       expect(countColour(look, fur)).toBeGreaterThan(3000);
-      // Pale coats are outlined in a darker, finer rim, whose thinner edge
-      // blends into the fur a little more often.
-      const rim = fur === "#f8f6ef" ? "#b5b1a2" : "#f1eee2";
-      expect(rimShare(look, rim)).toBeGreaterThan(0.75);
+      if (fur === "#f8f6ef") {
+        // Pale coats get a darker rim of 0.7 px, which covers the outermost
+        // pixel only in part: it shows there as a blend leaning to the rim.
+        expect(leaningShare(look, "#b5b1a2", fur)).toBeGreaterThan(0.75);
+      } else {
+        expect(rimShare(look, "#f1eee2")).toBeGreaterThan(0.75);
+      }
       looks.push(look);
     }
     for (let a = 0; a < looks.length; a++) {

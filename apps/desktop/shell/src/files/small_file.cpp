@@ -37,7 +37,17 @@ std::error_code last_error() { return {errno, std::system_category()}; }
 
 std::expected<void, std::error_code> write_whole(const std::filesystem::path &path,
                                                  std::string_view text, Durability durability) {
-    FileDescriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+    // Whatever sits at the temporary path is removed, never opened: a stale sibling of a failed
+    // save, but also a link that would carry the write to another file, a pipe whose open waits
+    // for a reader, or a hard link whose truncation would empty another name of the same file. A
+    // folder there is not removed; its unlink fails and so does the save.
+    if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+        return std::unexpected(last_error());
+    }
+    // Made here and now: should something take the name again meanwhile, the open fails instead
+    // of following or reusing it.
+    FileDescriptor file(
+        ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
     if (!file.valid()) {
         return std::unexpected(last_error());
     }

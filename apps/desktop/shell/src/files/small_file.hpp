@@ -28,11 +28,12 @@ namespace tovikin::files {
 // of this one still see the old or the new file, a power loss may leave an empty one.
 enum class Durability { synced, cached };
 
-// Writes `text` into the temporary sibling (created or truncated), renames it onto `path` in one
-// step and, when synced, flushes the file before the rename and the folder after it. On failure
-// `path` keeps its old content and the sibling is left as it is. A failed flush of the folder
-// after the rename is not reported: the new content is in place by then, and a power loss could
-// only bring back the old.
+// Writes `text` into the temporary sibling, made anew after removing whatever had that name (a
+// link, a pipe or a device there is removed, never followed or opened; a folder there fails the
+// replacement), renames it onto `path` in one step and, when synced, flushes the file before the
+// rename and the folder after it. On failure `path` keeps its old content and the sibling, or the
+// folder in its place, is left as it is. A failed flush of the folder after the rename is not
+// reported: the new content is in place by then, and a power loss could only bring back the old.
 [[nodiscard]] std::expected<void, std::error_code>
 replace_file(const std::filesystem::path &path, std::string_view text, Durability durability);
 

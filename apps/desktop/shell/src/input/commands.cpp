@@ -74,6 +74,13 @@ start_input(const deskhost::App &app, InputController &controller, const ThreadS
         return **status;
     }
 
+    // The pet is sent a snapshot as capture starts. The stop asked for one already, but the last
+    // cycle of the stopped props-state thread, woken by its queue closing, usually sends that one
+    // and clears the mark before this start. An unusable record is left to the threads, which
+    // stop at it.
+    if (auto current = controller.current->lock()) {
+        (*current)->dirty = true;
+    }
     if (!start(side_events_thread, [receiver = std::move(action_receiver), app]() mutable {
             side_events_loop(std::move(receiver), app);
         })) {

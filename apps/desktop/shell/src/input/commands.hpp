@@ -27,8 +27,9 @@ using ThreadStarter = std::function<std::expected<void, std::string>(
 // Main thread. Holds the controller's tap lock and then its status lock for its whole run, which
 // may wait up to about two seconds for the tap to start. Answers the current status when capture
 // runs already, `permissionRequired` or `unavailable` when the tap cannot start, and `listening`
-// once the tap and the three worker threads run. When a worker thread cannot be started, the new
-// tap is stopped, the threads already started end and the status stays as it was.
+// once the tap and the three worker threads run; a start that listens marks the held input
+// changed, so that the pet is sent a snapshot. When a worker thread cannot be started, the new tap
+// is stopped, the threads already started end and the status stays as it was.
 [[nodiscard]] std::expected<InputStatus, std::string> start_input(const deskhost::App &app,
                                                                   InputController &controller);
 [[nodiscard]] std::expected<InputStatus, std::string>

@@ -25,9 +25,9 @@ inline constexpr std::size_t max_preferences_file_size = 64 * 1024;
 // The sibling that a save writes first: the same folder and name with the extension "tmp".
 using files::temporary_path;
 
-// Writes the pretty form into the temporary sibling (created or truncated), flushes it to stable
-// storage and renames it onto `path` in one step. On failure the old file is untouched and the
-// sibling is left as it is.
+// Writes the pretty form into the temporary sibling (made anew, whatever had its name removed
+// first, as `files::replace_file` does), flushes it to stable storage and renames it onto `path`
+// in one step. On failure the old file is untouched and the sibling is left as it is.
 [[nodiscard]] std::expected<void, std::error_code>
 save_preferences_file(const std::filesystem::path &path, const Preferences &preferences);
 

@@ -110,7 +110,7 @@ std::expected<void, std::string> setup(const deskhost::App &app) {
     // A stored shortcut that does not register stays unregistered until an apply changes it.
     state.shortcut_registered =
         state.shortcut_ready && register_shortcut(app, preferences.privacy_shortcut);
-    resize(app, preferences);
+    resize(app, preferences, Sizing::at_once);
     return {};
 }
 
@@ -175,13 +175,14 @@ std::expected<View, std::string> get_preferences(const deskhost::App &app) {
     return view;
 }
 
-void resize(const deskhost::App &app, const Preferences &preferences) {
+void resize(const deskhost::App &app, const Preferences &preferences, Sizing sizing) {
     const auto pet = app.get_window("pet");
     if (!pet) {
         return;
     }
     const double scale = tidy(preferences).scale;
-    (void)pet->post_set_size({pet_width * scale, pet_height * scale});
+    const deskhost::LogicalSize size{pet_width * scale, pet_height * scale};
+    (void)(sizing == Sizing::at_once ? pet->set_size(size) : pet->post_set_size(size));
 }
 
 void toggle_privacy(const deskhost::App &app) {

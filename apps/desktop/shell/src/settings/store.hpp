@@ -38,8 +38,10 @@ inline constexpr std::string_view tray_icon_id = "tovikin-tray";
 
 // Main thread, once, while the application is set up: creates the data folder, loads the file
 // (any fault of the file gives the defaults, silently), puts the record in force, registers its
-// shortcut when the facility is installed and sizes the pet window. Writes nothing and sends no
-// event. Fails only when the data folder cannot be named or created, or a lock is unusable.
+// shortcut when the facility is installed and sizes the pet window, which has its new size when
+// this returns, so that placing it next centres or restores it at that size. Writes nothing and
+// sends no event. Fails only when the data folder cannot be named or created, or a lock is
+// unusable.
 [[nodiscard]] std::expected<void, std::string> setup(const deskhost::App &app);
 
 // A background task (it waits for the main thread). Puts `preferences` in force: checks the
@@ -54,9 +56,18 @@ inline constexpr std::string_view tray_icon_id = "tovikin-tray";
 // Any thread. The record in force; fails with "设置不可用" when `Current` is unusable.
 [[nodiscard]] std::expected<View, std::string> get_preferences(const deskhost::App &app);
 
-// Any thread. Asks for the pet window's size by the record's `scale` and does not wait; without a
-// pet window it does nothing.
-void resize(const deskhost::App &app, const Preferences &preferences);
+// How `resize` hands the size to the pet window.
+enum class Sizing {
+    // Posted to the main thread and not waited for: any thread.
+    posted,
+    // In place when `resize` returns: main thread only. Start-up sizes the window so, because it
+    // centres or restores the window next, and that must happen at the final size.
+    at_once,
+};
+
+// Asks for the pet window's size by the record's `scale`; without a pet window it does nothing.
+void resize(const deskhost::App &app, const Preferences &preferences,
+            Sizing sizing = Sizing::posted);
 
 // A background task: applies the record in force with privacy mode flipped. When that fails, it
 // opens the settings window instead and changes nothing else.

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -156,6 +157,10 @@ void store_preferences(const fs::path &data_home, const nlohmann::json &preferen
 }
 
 Program::Program(const fs::path &folder, const Environment &changes)
+    : Program(folder, changes, {TOVIKIN_PROGRAM}) {}
+
+Program::Program(const fs::path &folder, const Environment &changes,
+                 const std::vector<std::string> &command)
     : m_stderr(folder / "stderr.txt") {
     std::map<std::string, std::string> variables;
     for (char **entry = environ; *entry != nullptr; ++entry) {
@@ -185,13 +190,18 @@ Program::Program(const fs::path &folder, const Environment &changes)
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_stderr.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
-    std::string path = TOVIKIN_PROGRAM;
-    char *argv[] = {path.data(), nullptr};
-    const int error = posix_spawn(&m_pid, path.c_str(), &actions, nullptr, argv, envp.data());
+    auto arguments = command;
+    std::vector<char *> argv;
+    for (auto &argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    argv.push_back(nullptr);
+    const int error =
+        posix_spawn(&m_pid, argv.front(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         m_pid = -1;
-        ADD_FAILURE() << "cannot start " << path << ": " << std::strerror(error);
+        ADD_FAILURE() << "cannot start " << command.front() << ": " << std::strerror(error);
     }
 }
 
@@ -255,8 +265,11 @@ std::string saved(const Picture &picture, std::string_view name) {
     const auto *test = testing::UnitTest::GetInstance()->current_test_info();
     const fs::path folder = TOVIKIN_TEST_PICTURES;
     fs::create_directories(folder);
-    const auto path = folder / (std::string(test->test_suite_name()) + "." + test->name() + "-" +
-                                std::string(name) + ".png");
+    // A parameterised test's names hold slashes, which a file name cannot.
+    auto file = std::string(test->test_suite_name()) + "." + test->name() + "-" +
+                std::string(name) + ".png";
+    std::ranges::replace(file, '/', '-');
+    const auto path = folder / file;
     std::vector<guchar> bytes;
     bytes.reserve(picture.pixels.size() * 3);
     for (const auto &pixel : picture.pixels) {
@@ -429,7 +442,8 @@ std::expected<Variant, std::string> StatusArea::call(const std::string &path, co
 }
 
 PetSession::PetSession(const Json &preferences, SessionOptions options)
-    : m_data_home(m_folder.path() / "data"), m_config_home(m_folder.path() / "config") {
+    : m_environment(std::move(options.environment)), m_data_home(m_folder.path() / "data"),
+      m_config_home(m_folder.path() / "config") {
     store_preferences(m_data_home, preferences);
     fs::create_directories(m_config_home / "gtk-3.0");
     std::ofstream(m_config_home / "gtk-3.0" / "settings.ini")
@@ -448,7 +462,8 @@ void PetSession::restart() {
 
 void PetSession::start() {
     m_ready = false;
-    auto changes = environment(m_data_home);
+    auto changes = m_environment;
+    changes.merge(environment(m_data_home));
     changes["XDG_CONFIG_HOME"] = m_config_home.string();
     m_program = std::make_unique<Program>(m_folder.path(), changes);
     const auto found = [&] {

@@ -69,6 +69,9 @@ void store_preferences(const fs::path &data_home, const nlohmann::json &preferen
 class Program {
   public:
     Program(const fs::path &folder, const Environment &changes);
+    // Another program of the tests, started the same way with `command` (its path and arguments).
+    Program(const fs::path &folder, const Environment &changes,
+            const std::vector<std::string> &command);
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
     ~Program();
@@ -203,6 +206,9 @@ struct SessionOptions {
     // The desktop's setting that turns animations off, which pages see as a request for reduced
     // motion: the pet then neither breathes nor acts on its own when idle.
     bool animations = true;
+    // Variables of the program's environment to set or remove besides its data and configuration
+    // folders, such as GDK_SCALE.
+    Environment environment;
 };
 
 // The program started with a data folder of its own holding `preferences` and a desktop
@@ -227,6 +233,7 @@ class PetSession {
   private:
     void start();
 
+    Environment m_environment;
     TempFolder m_folder;
     fs::path m_data_home;
     fs::path m_config_home;

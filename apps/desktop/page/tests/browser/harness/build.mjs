@@ -32,8 +32,13 @@ export async function ensurePageBuilt() {
 
 /** Builds the scene-only page into `outDir`, served under `base`. */
 export async function buildScenePage(outDir, base) {
+  await buildTestPage(scenePageSource, outDir, base);
+}
+
+/** Builds a test page from its `source` folder into `outDir`, served under `base`. */
+export async function buildTestPage(source, outDir, base) {
   await build({
-    root: scenePageSource,
+    root: source,
     configFile: false,
     base,
     logLevel: "warn",
