@@ -38,6 +38,11 @@ check() {
 }
 check typescript bash -c "cd '$page' && npx tsc --noEmit -p ."
 check format make -s -C "$root" format-check
+check unchanged-build bash "$root/scripts/unchanged-build-test.sh" "$build"
+
+echo "== the Debian package and make install"
+check package bash "$root/apps/desktop/shell/tests/package_test.sh" "$build"
+tail -n 1 "$results/check-package.log"
 
 echo "== soak, a short run (make soak runs the whole)"
 # The traced session stays in `make soak`: under tracing, beside the other parts, WebKit's

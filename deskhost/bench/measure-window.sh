@@ -8,7 +8,9 @@
 #
 # prints one line and leaves the figures in MEASURED_RSS_MB, MEASURED_PSS_MB, MEASURED_CPU (% of
 # one core) and MEASURED_FPS (empty when the page reported none). DESKHOST_BENCH_WARM_UP and
-# DESKHOST_BENCH_SPAN (seconds) set how long a window runs before and while it is measured.
+# DESKHOST_BENCH_SPAN (seconds) set how long a window runs before and while it is measured. With
+# MEASURE_PICTURE set to a file name, the window's picture is saved there (PNG) after the warm-up
+# and before the span, so that each figure comes with what the window showed while it was taken.
 
 bench_warm_up=${DESKHOST_BENCH_WARM_UP:-5}
 bench_span=${DESKHOST_BENCH_SPAN:-10}
@@ -48,6 +50,13 @@ bench_all_alive() {
     done
 }
 
+# Saves the visible window of the given process as a PNG picture.
+bench_picture() {
+    local window
+    window=$(xdotool search --onlyvisible --pid "$1" 2>/dev/null | head -n 1)
+    [[ -n $window ]] && import -window "$window" "$2"
+}
+
 # A process that ends within the span (a web process that crashed and was started again) would
 # leave its CPU time and memory out of the figures, so such a span is measured again, up to three
 # times in all.
@@ -81,6 +90,13 @@ measure_once() {
         return 1
     fi
     sleep "$bench_warm_up"
+    if [[ -n ${MEASURE_PICTURE:-} ]] && ! bench_picture "$pid" "$MEASURE_PICTURE"; then
+        echo "$name: no picture of its window" >&2
+        kill "$pid" 2>/dev/null || true
+        wait "$pid" 2>/dev/null || true
+        rm -f "$output"
+        return 1
+    fi
     mapfile -t pids < <(echo "$pid"; bench_descendants "$pid")
     names=$(for p in "${pids[@]}"; do cat "/proc/$p/comm" 2>/dev/null; done | sort | uniq -c |
         awk '{ printf "%s%s×%s", sep, $2, $1; sep = ", " }')

@@ -31,7 +31,9 @@ async function load(file) {
   return loaded.module;
 }
 
-const { KEY_DOWN_Y, buildKeyboard } = await load("scene/keyboard.ts");
+const { KEY_DOWN_Y, KEY_REST_Y, buildKeyboard } =
+  await load("scene/keyboard.ts");
+const { capBounds, vertexBounds } = await load("scene/testFixtures.ts");
 const { LEFT_HALF_KEYS } = await load("scene/layout.ts");
 const { CHIP_HEIGHT } = await load("scene/chips.ts");
 const { COATS } = await load("scene/coats.ts");
@@ -88,8 +90,10 @@ function windowBox(boxes) {
 
 /** A key cap's box at rest, stretched down to where a pressed cap sits. */
 function capBox(key) {
-  const box = new Box3().setFromObject(key.mesh);
-  box.min.y -= key.mesh.position.y - KEY_DOWN_Y;
+  const box = capBounds(keyboard, key).applyMatrix4(
+    keyboard.keyboardMesh.matrixWorld,
+  );
+  box.min.y -= KEY_REST_Y - KEY_DOWN_Y;
   return box;
 }
 
@@ -101,7 +105,10 @@ const facts = {
   keyA: windowBox([capBox(keyA)]),
   keyAChip: { x: Math.round(chip.x), y: Math.round(chip.y) },
   keyboard: windowBox([
-    new Box3().setFromObject(keyboard.baseSlab),
+    // the slab: the vertices before the first cap
+    vertexBounds(keyboard, 0, keyboard.keys[0].firstVertex).applyMatrix4(
+      keyboard.keyboardMesh.matrixWorld,
+    ),
     ...keyboard.keys.map(capBox),
   ]),
   leftHalf: windowBox(

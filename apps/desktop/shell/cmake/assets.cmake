@@ -22,15 +22,22 @@ add_executable(embed_assets tools/embed_assets.cpp)
 target_compile_features(embed_assets PRIVATE cxx_std_23)
 target_link_libraries(embed_assets PRIVATE PkgConfig::TOVIKIN_BROTLIENC PkgConfig::TOVIKIN_GLIB)
 
+# The table is rewritten only when its content changed and the stamp marks the run, so a page
+# built again to the same files recompiles and relinks nothing.
+set(tovikin_embedded_stamp "${CMAKE_CURRENT_BINARY_DIR}/generated/embedded_assets.stamp")
 add_custom_command(
-    OUTPUT "${tovikin_embedded_source}"
+    OUTPUT "${tovikin_embedded_stamp}"
+    BYPRODUCTS "${tovikin_embedded_source}"
     COMMAND embed_assets --dist "${TOVIKIN_PAGE_DIST}" --startup-script "${TOVIKIN_STARTUP_SCRIPT}"
             --window-icon "${tovikin_window_icon}" --tray-icon "${tovikin_tray_icon}"
             --output "${tovikin_embedded_source}"
+    COMMAND ${CMAKE_COMMAND} -E touch "${tovikin_embedded_stamp}"
     DEPENDS embed_assets ${tovikin_page_files} "${TOVIKIN_STARTUP_SCRIPT}" "${tovikin_window_icon}"
             "${tovikin_tray_icon}"
     COMMENT "Embedding the page, the start-up script's digest and the icons"
     VERBATIM)
+add_custom_target(tovikin_embedded_assets DEPENDS "${tovikin_embedded_stamp}")
+add_dependencies(tovikin_shell tovikin_embedded_assets)
 
 target_sources(tovikin_shell PRIVATE
     config/app_config.cpp

@@ -21,7 +21,7 @@ constexpr int pictures_after_strike = 30;
 constexpr int pictures_of_a_press = 20;
 // With animations off the cat neither breathes nor licks a paw when idle, so nothing but a
 // striking paw moves over the keyboard.
-constexpr SessionOptions still{.animations = false};
+const SessionOptions still{.animations = false};
 
 int area(const Box &box) { return (box.right - box.left) * (box.bottom - box.top); }
 

@@ -189,8 +189,13 @@ std::expected<std::string, std::string> generate(const Options &options) {
     return out.str();
 }
 
-// Written beside the target and renamed over it, so an interrupted build leaves no half file.
-std::expected<void, std::string> write_file(const fs::path &path, const std::string &text) {
+// Left alone when it already holds `text`, so that the build sees no newer file; otherwise written
+// beside the target and renamed over it, so an interrupted build leaves no half file.
+std::expected<void, std::string> write_if_changed(const fs::path &path, const std::string &text) {
+    if (std::ifstream current(path, std::ios::binary);
+        current && std::string(std::istreambuf_iterator<char>(current), {}) == text) {
+        return {};
+    }
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
     auto temporary = path;
@@ -222,7 +227,7 @@ int main(int argc, char **argv) {
         std::cerr << "embed_assets: " << source.error() << '\n';
         return 1;
     }
-    if (const auto written = write_file(options->output, *source); !written) {
+    if (const auto written = write_if_changed(options->output, *source); !written) {
         std::cerr << "embed_assets: " << written.error() << '\n';
         return 1;
     }

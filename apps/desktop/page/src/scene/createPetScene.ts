@@ -15,7 +15,7 @@ import type { FurCanvases } from "./fur";
 import { createHeldInput } from "./heldInput";
 import { createWindowListeners } from "./helpers";
 import { buildKeyboard } from "./keyboard";
-import { keyCapStep } from "./keyCaps";
+import { createKeyCapStep } from "./keyCaps";
 import {
   KEYBOARD_METRICS,
   createDesk,
@@ -132,6 +132,7 @@ export function assemblePetScene(
 
   const materials = createMaterials();
   const keyboard = buildKeyboard(scene);
+  const keyCapStep = createKeyCapStep(keyboard);
   const mouse = buildMouse(scene);
   const desk = createDesk(keyboard, mouse);
   const cat = buildCat(scene, materials, fur);
@@ -220,7 +221,7 @@ export function assemblePetScene(
         fitToHost(width, height);
         camera.position.copy(CAMERA_POSITION);
         camera.lookAt(CAMERA_TARGET);
-        keyCapStep(keyboard, now, values.step, anim.jolt);
+        keyCapStep(now, values.step, anim.jolt);
         lifeStep(anim, values, lifeEnv);
         pose.body(values);
         pose.arms(values);

@@ -1,6 +1,7 @@
-import { Box3, Scene } from "three";
+import { Scene, Vector3 } from "three";
 import { describe, expect, it } from "vitest";
-import { KEY_REST_Y, buildKeyboard, roundedSlab } from "./keyboard";
+import { buildKeyboard, roundedSlab } from "./keyboard";
+import { capBounds } from "./testFixtures";
 import { createDesk, setLeftHanded } from "./layout";
 import { buildMouse } from "./mouse";
 
@@ -40,17 +41,27 @@ describe("buildKeyboard", () => {
     for (const code of capless) expect(keyboard.keyMap.has(code)).toBe(false);
   });
 
-  it("stands each cap on the slab, 0.1 to 0.19 high", () => {
-    const cap = keyboard.keyMap.get("KeyQ")!.mesh;
-    expect(cap.position.y).toBe(KEY_REST_Y);
-    const box = new Box3().setFromObject(cap);
+  it("stands each cap on the slab, 0.1 to 0.19 high, at its place", () => {
+    const key = keyboard.keyMap.get("KeyQ")!;
+    const box = capBounds(keyboard, key);
     expect(box.min.y).toBeCloseTo(0.1, 6);
     expect(box.max.y).toBeCloseTo(0.19, 6);
+    const centre = box.getCenter(new Vector3());
+    expect(centre.x).toBeCloseTo(key.ox, 6);
+    expect(centre.z).toBeCloseTo(key.z, 6);
   });
 
-  it("gives each cap a material of its own", () => {
-    const materials = new Set(keyboard.keys.map((k) => k.mesh.material));
-    expect(materials.size).toBe(60);
+  it("draws the slab and the caps, each in its own colour, in one mesh", () => {
+    expect(keyboard.keyboardGroup.children).toEqual([keyboard.keyboardMesh]);
+    const colour = keyboard.keyboardMesh.geometry.getAttribute("color");
+    for (const key of keyboard.keys) {
+      const last = key.firstVertex + key.vertexCount - 1;
+      for (const i of [key.firstVertex, last]) {
+        expect([colour.getX(i), colour.getY(i), colour.getZ(i)]).toEqual(
+          key.base.toArray().map(Math.fround),
+        );
+      }
+    }
   });
 });
 
@@ -63,9 +74,13 @@ describe("setLeftHanded", () => {
   function layoutOf(d: ReturnType<typeof desk>) {
     const keyboard = d.keyboard;
     return {
-      slab: keyboard.baseSlab.position.x,
+      slab: keyboard.keyboardMesh.position.x,
       backquote: keyboard.keyMap.get("Backquote")!.x,
-      backquoteMesh: keyboard.keyMap.get("Backquote")!.mesh.position.x,
+      backquoteMesh:
+        keyboard.keyboardMesh.position.x +
+        capBounds(keyboard, keyboard.keyMap.get("Backquote")!).getCenter(
+          new Vector3(),
+        ).x,
       space: keyboard.keyMap.get("Space")!.x,
       mouseHome: d.mouse.mouseHome.x,
       mousePaw: d.mousePaw,
@@ -81,7 +96,7 @@ describe("setLeftHanded", () => {
     const left = layoutOf(d);
     expect(left.slab).toBeCloseTo(-0.2825, 10);
     expect(left.backquote).toBeCloseTo(0.9775, 10);
-    expect(left.backquoteMesh).toBe(left.backquote);
+    expect(left.backquoteMesh).toBeCloseTo(left.backquote, 6);
     expect(left.space).toBeCloseTo(-0.2825, 10);
     expect(left.mouseHome).toBe(1.5125);
     expect(left.mousePaw).toBe("R");

@@ -1,10 +1,14 @@
-// The model keyboard: a dark slab and 60 key caps, each cap with a record the
-// paws strike and light.
+// The model keyboard: a dark slab and 60 key caps in one geometry, each cap
+// with a record the paws strike and light.
 import {
+  BufferGeometry,
   Color,
   ExtrudeGeometry,
+  Float32BufferAttribute,
+  FrontSide,
   Group,
   Mesh,
+  MeshBasicMaterial,
   Shape,
   type Object3D,
 } from "three";
@@ -14,11 +18,12 @@ import {
   keyboardCentreX,
   layoutKeys,
 } from "./layout";
-import { flatMaterial } from "./materials";
 
 /** A key cap's y at rest; a pressed cap sits at KEY_DOWN_Y. */
 export const KEY_REST_Y = 0.145;
 export const KEY_DOWN_Y = 0.1;
+
+const SLAB_COLOUR = "#22231f";
 
 /**
  * A rounded rectangle of width (x) by depth (z) centred on the origin,
@@ -63,7 +68,6 @@ export function roundedSlab(
 export interface SceneKey {
   code: string;
   label: string;
-  mesh: Mesh<ExtrudeGeometry, ReturnType<typeof flatMaterial>>;
   /** The cap's resting colour. */
   base: Color;
   /** x of its centre relative to the keyboard centre; never changes. */
@@ -76,11 +80,18 @@ export interface SceneKey {
   down: boolean;
   /** Highlight strength from 0 to 1. */
   glow: number;
+  /** The cap's vertices in the keyboard's geometry: the first and how many. */
+  firstVertex: number;
+  vertexCount: number;
 }
 
 export interface KeyboardModel {
   keyboardGroup: Group;
-  baseSlab: Object3D;
+  /**
+   * The slab and every cap in one geometry with a colour per vertex, drawn in
+   * one call; placed at the keyboard's centre, which follows the handedness.
+   */
+  keyboardMesh: Mesh<BufferGeometry, MeshBasicMaterial>;
   /** Every cap in table order. */
   keys: SceneKey[];
   keyMap: Map<string, SceneKey>;
@@ -89,23 +100,52 @@ export interface KeyboardModel {
 }
 
 /**
+ * Adds a part's vertices, moved by (x, y, z) and all of one colour, to the
+ * arrays being merged; returns the index of its first vertex.
+ */
+function appendPart(
+  positions: number[],
+  colours: number[],
+  part: ExtrudeGeometry,
+  offset: { x: number; y: number; z: number },
+  colour: Color,
+): number {
+  const first = positions.length / 3;
+  const source = part.getAttribute("position");
+  for (let i = 0; i < source.count; i++) {
+    positions.push(
+      source.getX(i) + offset.x,
+      source.getY(i) + offset.y,
+      source.getZ(i) + offset.z,
+    );
+    colours.push(colour.r, colour.g, colour.b);
+  }
+  part.dispose();
+  return first;
+}
+
+/**
  * Builds the keyboard in the right-handed layout and adds its group to the
- * parent: the slab first, then the caps row by row.
+ * parent: the slab first, then the caps row by row, merged into one mesh.
  */
 export function buildKeyboard(parent: Object3D): KeyboardModel {
   const { unit, z0 } = KEYBOARD_METRICS;
   const keyboardGroup = new Group();
   parent.add(keyboardGroup);
+  const positions: number[] = [];
+  const colours: number[] = [];
 
-  const baseSlab = new Mesh(
+  appendPart(
+    positions,
+    colours,
     roundedSlab(15 * unit + 0.2, 5 * unit + 0.2, 0.11, 0.1),
-    flatMaterial("#22231f"),
+    { x: 0, y: 0, z: z0 + 2.5 * unit },
+    new Color(SLAB_COLOUR),
   );
-  baseSlab.position.set(keyboardCentreX(1), 0, z0 + 2.5 * unit);
-  keyboardGroup.add(baseSlab);
 
   const keys: SceneKey[] = [];
   const keyMap = new Map<string, SceneKey>();
+  const centre = keyboardCentreX(1);
   for (const placement of layoutKeys(1)) {
     const geometry = roundedSlab(
       placement.width * unit - 0.03,
@@ -114,27 +154,44 @@ export function buildKeyboard(parent: Object3D): KeyboardModel {
       0.09,
     );
     geometry.translate(0, -0.045, 0);
-    const mesh = new Mesh(geometry, flatMaterial(KEY_COLOURS.plain));
-    mesh.position.set(placement.x, KEY_REST_Y, placement.z);
-    keyboardGroup.add(mesh);
+    const vertexCount = geometry.getAttribute("position").count;
+    const base = new Color(placement.base);
+    const firstVertex = appendPart(
+      positions,
+      colours,
+      geometry,
+      { x: placement.ox, y: KEY_REST_Y, z: placement.z },
+      base,
+    );
     const sceneKey: SceneKey = {
       code: placement.code,
       label: placement.label,
-      mesh,
-      base: new Color(placement.base),
+      base,
       ox: placement.ox,
       x: placement.x,
       z: placement.z,
       down: false,
       glow: 0,
+      firstVertex,
+      vertexCount,
     };
     keys.push(sceneKey);
     keyMap.set(sceneKey.code, sceneKey);
   }
 
+  const geometry = new BufferGeometry();
+  geometry.setAttribute("position", new Float32BufferAttribute(positions, 3));
+  geometry.setAttribute("color", new Float32BufferAttribute(colours, 3));
+  const keyboardMesh = new Mesh(
+    geometry,
+    new MeshBasicMaterial({ vertexColors: true, side: FrontSide }),
+  );
+  keyboardMesh.position.x = centre;
+  keyboardGroup.add(keyboardMesh);
+
   return {
     keyboardGroup,
-    baseSlab,
+    keyboardMesh,
     keys,
     keyMap,
     highlightColour: new Color(KEY_COLOURS.plain),

@@ -206,10 +206,9 @@ export function setLeftHanded(desk: Desk, on: boolean): void {
   desk.handSign = on ? -1 : 1;
   desk.mousePaw = on ? "R" : "L";
   const centre = keyboardCentreX(desk.handSign);
-  desk.keyboard.baseSlab.position.x = centre;
+  desk.keyboard.keyboardMesh.position.x = centre;
   for (const sceneKey of desk.keyboard.keys) {
     sceneKey.x = centre + sceneKey.ox;
-    sceneKey.mesh.position.x = sceneKey.x;
   }
   desk.mouse.mouseHome.x = -MOUSE_HOME_X * desk.handSign;
 }

@@ -1,10 +1,11 @@
 // Scene pieces for unit tests: the real keyboard and mouse models and the
 // paw layer on a clock that follows the fake timers, without any renderer.
-import { Group, Vector3 } from "three";
+import { Box3, Group, Vector3 } from "three";
 import { createLimbs } from "./cat/arms";
 import { createAnimState } from "./anim";
 import { createChipLayer } from "./chips";
 import { buildKeyboard } from "./keyboard";
+import type { KeyboardModel, SceneKey } from "./keyboard";
 import { KEYBOARD_METRICS, createDesk, pawForKey } from "./layout";
 import type { PawSide } from "./layout";
 import { buildMouse } from "./mouse";
@@ -28,6 +29,26 @@ export function restingPaw(side: PawSide): PawMotion {
     held: 0,
     mode: "rest",
   };
+}
+
+/** The bounds of a run of the keyboard's vertices, in the keyboard mesh's frame. */
+export function vertexBounds(
+  keyboard: KeyboardModel,
+  first: number,
+  count: number,
+): Box3 {
+  const position = keyboard.keyboardMesh.geometry.getAttribute("position");
+  const box = new Box3();
+  const point = new Vector3();
+  for (let i = first; i < first + count; i++) {
+    box.expandByPoint(point.fromBufferAttribute(position, i));
+  }
+  return box;
+}
+
+/** The bounds of a cap's vertices, relative to the keyboard's centre. */
+export function capBounds(keyboard: KeyboardModel, key: SceneKey): Box3 {
+  return vertexBounds(keyboard, key.firstVertex, key.vertexCount);
 }
 
 /** Call after `vi.useFakeTimers`: the clock is the fake `Date.now`. */

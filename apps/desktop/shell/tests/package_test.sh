@@ -1,0 +1,121 @@
+#!/usr/bin/env bash
+# The Debian package and `make install` as a user gets them. Makes the package from the build
+# folder, unpacks it and checks its files, desktop entry, icons and control fields, compares it with
+# the tree `make install` makes, and starts the unpacked program on a display of its own: the pet
+# window comes up and the menu's quit ends the program with status 0.
+#   package_test.sh BUILD_DIR
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../../../.." && pwd)
+build=$(cd "${1:-$root/build}" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+app=com.vastremolkin.tovikin
+
+fail() {
+    echo "FAILED: $*" >&2
+    exit 1
+}
+files_below() { (cd "$1" && find . ! -type d | sort); }
+
+echo "-- the package"
+(cd "$build" && cpack -G DEB -B "$work/out") >"$work/cpack.log" 2>&1 ||
+    { cat "$work/cpack.log"; fail "cpack could not make the package"; }
+debs=("$work"/out/*.deb)
+[[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "cpack made ${debs[*]}"
+deb=${debs[0]}
+[[ $(basename "$deb") == tovikin_1.0.0_*.deb ]] || fail "package file $(basename "$deb")"
+
+# The program, its desktop entry and its icons, and nothing else (no test or tool of the build).
+unpacked="$work/unpacked"
+dpkg-deb -x "$deb" "$unpacked"
+expected="./usr/bin/tovikin
+./usr/share/applications/$app.desktop
+./usr/share/icons/hicolor/128x128/apps/$app.png
+./usr/share/icons/hicolor/256x256/apps/$app.png
+./usr/share/icons/hicolor/32x32/apps/$app.png"
+[[ $(files_below "$unpacked") == "$expected" ]] ||
+    fail "the package holds"$'\n'"$(files_below "$unpacked")"$'\n'"instead of"$'\n'"$expected"
+
+# Control fields: an exact value, or a pattern.
+declare -A fields=(
+    [Package]=tovikin
+    [Version]=1.0.0
+    [Maintainer]=Tovikin
+    [Section]=games
+    [Depends]='*libwebkit2gtk-4.1-0*'
+    [Recommends]=fonts-wqy-microhei
+    [Description]='Tovikin桌面陪伴宠物*'
+)
+for field in "${!fields[@]}"; do
+    value=$(dpkg-deb -f "$deb" "$field")
+    # shellcheck disable=SC2053 # the right side is a pattern on purpose
+    [[ $value == ${fields[$field]} ]] || fail "control field $field is '$value', expected ${fields[$field]}"
+done
+# The libraries the program links are found by the system, so Depends names them all.
+for library in libgtk-3-0 libayatana-appindicator3-1 libbrotli1 libc6 libstdc++6; do
+    [[ $(dpkg-deb -f "$deb" Depends) == *"$library "* ]] || fail "Depends lacks $library"
+done
+
+echo "-- the desktop entry and the icons"
+entry="$unpacked/usr/share/applications/$app.desktop"
+report=$(desktop-file-validate "$entry" 2>&1) && [[ -z $report ]] || fail "desktop-file-validate: $report"
+key() { sed -n "s/^$1=//p" "$entry"; }
+[[ $(key Name) == Tovikin && $(key Terminal) == false ]] || fail "Name or Terminal in the entry"
+[[ -x $unpacked/usr/bin/$(key Exec) ]] || fail "Exec=$(key Exec) is not the installed program"
+for size in 32 128 256; do
+    icon="$unpacked/usr/share/icons/hicolor/${size}x$size/apps/$(key Icon).png"
+    [[ -f $icon ]] || fail "no ${size}-pixel icon named Icon=$(key Icon)"
+    [[ $(identify -format '%wx%h' "$icon") == "${size}x$size" ]] ||
+        fail "$icon is $(identify -format '%wx%h' "$icon")"
+done
+
+echo "-- make install"
+installed="$work/installed"
+make -C "$root" install BUILD_DIR="$build" DESTDIR="$installed" PREFIX=/usr >"$work/install.log" 2>&1 ||
+    { cat "$work/install.log"; fail "make install"; }
+[[ $(files_below "$installed") == "$(files_below "$unpacked")" ]] ||
+    fail "make install made"$'\n'"$(files_below "$installed")"$'\n'"the package holds"$'\n'"$(files_below "$unpacked")"
+
+echo "-- the unpacked program"
+# Runs inside scripts/with-display: the pet window comes up, with the window class the desktop
+# entry names, and draws; the pet menu's last entry, quit, ends the program with status 0.
+run_unpacked() {
+    local program=$1 data=$2 class=$3 log=$2/stderr.txt pid window
+    NO_AT_BRIDGE=1 XDG_DATA_HOME="$data" "$program" 2>"$log" &
+    pid=$!
+    # Polls the condition every fifth of a second for up to 90 seconds.
+    wait_for() {
+        local tries=450
+        until "$@"; do
+            ((--tries)) || { echo "gave up waiting for: $*" >&2 && cat "$log" >&2 && return 1; }
+            sleep 0.2
+        done
+    }
+    pet_window() { window=$(xdotool search --onlyvisible --pid "$pid" --name '^Tovikin$' 2>/dev/null | head -n 1) && [[ -n $window ]]; }
+    drawn() { [[ $(import -window "$window" -format '%k' info:- 2>/dev/null) -gt 1 ]]; }
+    # A menu is the program's only window that the window manager does not handle.
+    popup_shown() {
+        local shown
+        for shown in $(xdotool search --onlyvisible --pid "$pid" --name '' 2>/dev/null); do
+            [[ $(xwininfo -id "$shown") == *'Override Redirect State: yes'* ]] && return 0
+        done
+        return 1
+    }
+    ended() { ! kill -0 "$pid" 2>/dev/null; }
+    wait_for pet_window && wait_for drawn || return 1
+    [[ $(xprop -id "$window" WM_CLASS) == *", \"$class\"" ]] ||
+        { echo "the pet window's $(xprop -id "$window" WM_CLASS), not class $class" >&2 && return 1; }
+    eval "$(xdotool getwindowgeometry --shell "$window")"
+    xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
+    wait_for popup_shown || return 1
+    xdotool key --delay 100 Down Down Down Down Down Down Return
+    wait_for ended || { kill "$pid" && return 1; }
+    wait "$pid" || { echo "the program ended with status $?" >&2 && cat "$log" >&2 && return 1; }
+}
+export -f run_unpacked
+mkdir "$work/data"
+"$root/scripts/with-display" bash -c 'run_unpacked "$@"' run_unpacked \
+    "$unpacked/usr/bin/tovikin" "$work/data" "$(key StartupWMClass)" ||
+    fail "the unpacked program"
+[[ -d $work/data/$app ]] || fail "the program made no data folder"
+echo "the package and make install: all checks passed"
