@@ -92,8 +92,8 @@ TEST_F(GtkTrayTest, TheIconAndItsMenuAreSeenByTheStatusArea) {
     EXPECT_EQ(text_of(properties.get(), "Id"), "tovikin-tray");
     EXPECT_EQ(text_of(properties.get(), "Title"), "Tovikin");
     EXPECT_EQ(text_of(properties.get(), "Status"), "Active");
-    const std::filesystem::path theme = text_of(properties.get(), "IconThemePath");
-    EXPECT_EQ(file_bytes(theme / (text_of(properties.get(), "IconName") + ".png")), png);
+    // The status area reads the image from the path the item names.
+    EXPECT_EQ(file_bytes(text_of(properties.get(), "IconName")), png);
 
     const auto entries = menu_layout(text_of(properties.get(), "Menu"));
     ASSERT_EQ(entries.size(), 3U);

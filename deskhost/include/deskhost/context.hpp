@@ -49,6 +49,7 @@ struct WindowConfig {
     bool always_on_bottom = false;
     bool skip_taskbar = false;
     bool visible = true;
+    // Whether the window takes the keyboard focus when it first appears.
     bool focus = true;
     bool focusable = true;
     bool fullscreen = false;

@@ -40,6 +40,8 @@ class Window {
 
     [[nodiscard]] const std::string &label() const;
 
+    // Only the window's first appearance takes the keyboard focus, and only when its
+    // configuration asks for it; shown again, it leaves the focus where it is (see set_focus).
     [[nodiscard]] std::expected<void, std::string> show() const;
     [[nodiscard]] std::expected<void, std::string> hide() const;
     [[nodiscard]] std::expected<void, std::string> set_focus() const;

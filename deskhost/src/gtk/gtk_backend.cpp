@@ -13,6 +13,8 @@
 #include <X11/Xlib.h>
 
 #include <cmath>
+#include <string>
+#include <string_view>
 
 namespace deskhost::gtk {
 namespace {
@@ -33,6 +35,24 @@ void set_default_window_icon(const Icon &icon) {
         pixels.get(), GDK_COLORSPACE_RGB, TRUE, 8, static_cast<int>(icon.width),
         static_cast<int>(icon.height), static_cast<int>(stride))};
     gtk_window_set_default_icon(image.get());
+}
+
+// What stopped the display from opening, in words that tell the user what is missing. Through
+// X11 the host needs an X server, which a Wayland session provides through XWayland; a Wayland
+// display alone does not do.
+std::string display_failure() {
+    if (const char *backend = g_getenv("GDK_BACKEND");
+        backend == nullptr || std::string_view{backend} != "x11") {
+        return "unable to open the display";
+    }
+    if (const char *display = g_getenv("DISPLAY"); display != nullptr && *display != '\0') {
+        return "unable to open the X11 display " + std::string{display};
+    }
+    if (const char *wayland = g_getenv("WAYLAND_DISPLAY"); wayland != nullptr && *wayland != '\0') {
+        return "unable to open the X11 display (DISPLAY is not set; in a Wayland session the "
+               "program needs XWayland)";
+    }
+    return "unable to open the X11 display (DISPLAY is not set)";
 }
 
 } // namespace
@@ -63,7 +83,7 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
         g_setenv("GDK_BACKEND", "x11", TRUE);
     }
     if (!gtk_init_check(nullptr, nullptr)) {
-        return std::unexpected(std::string{"unable to open the display"});
+        return std::unexpected(display_failure());
     }
     set_default_window_icon(context.default_icon);
     const char *display_name = gdk_display_get_name(gdk_display_get_default());

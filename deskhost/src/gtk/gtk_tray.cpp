@@ -3,12 +3,12 @@
 #include "gtk_handles.hpp"
 #include "gtk_menu.hpp"
 
-#include <glib/gstdio.h>
 #include <gtk/gtk.h>
 #include <libayatana-appindicator/app-indicator.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
+#include <cerrno>
 #include <map>
 #include <mutex>
 
@@ -33,47 +33,48 @@ namespace {
     return {};
 }
 
-// A private folder for the icon files, removed with everything in it.
-class IconFolder {
+// The image handed to the status area. The indicator passes the status area a name or a path to
+// read the image from, never the pixels, and a status area reads that file whenever it draws the
+// icon, at any time while the icon shows (one that starts after the icon reads it then), so the
+// file must stay readable as long as the icon does. A memory file of this process, named by its
+// path under /proc, does; it lives in no folder and goes with the process however that ends
+// (quit, the SIGTERM of a logout, a crash), so nothing is left behind.
+class IconImage {
   public:
-    [[nodiscard]] static std::expected<std::unique_ptr<IconFolder>, std::string> create() {
-        const std::filesystem::path base = g_get_user_runtime_dir();
-        std::string pattern = (base / "deskhost-tray-XXXXXX").string();
-        if (g_mkdtemp_full(pattern.data(), 0700) == nullptr) {
-            return std::unexpected("the folder for tray images cannot be made in " + base.string());
+    [[nodiscard]] static std::expected<std::unique_ptr<IconImage>, std::string>
+    create(const std::vector<std::uint8_t> &png) {
+        const int fd = memfd_create("deskhost-tray-icon", MFD_CLOEXEC);
+        if (fd < 0) {
+            return std::unexpected("the tray image cannot be kept in memory: " +
+                                   std::string(g_strerror(errno)));
         }
-        return std::unique_ptr<IconFolder>(new IconFolder(pattern));
-    }
-    IconFolder(const IconFolder &) = delete;
-    IconFolder &operator=(const IconFolder &) = delete;
-    ~IconFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(m_path, ignored);
-    }
-
-    [[nodiscard]] const std::filesystem::path &path() const { return m_path; }
-
-    // Writes the image under a name of its own; the name without ".png" is what the indicator is
-    // given, with this folder as its theme path.
-    [[nodiscard]] std::expected<std::string, std::string>
-    write(const std::vector<std::uint8_t> &png) {
-        const auto name = "icon-" + std::to_string(++m_written);
-        const auto file = m_path / (name + ".png");
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char *>(png.data()),
-                  static_cast<std::streamsize>(png.size()));
-        out.close();
-        if (!out) {
-            return std::unexpected("the tray image cannot be written to " + file.string());
+        auto image = std::unique_ptr<IconImage>(new IconImage(fd));
+        for (std::size_t written = 0; written < png.size();) {
+            const auto count = ::write(fd, png.data() + written, png.size() - written);
+            if (count < 0 && errno == EINTR) {
+                continue;
+            }
+            if (count < 0) {
+                return std::unexpected("the tray image cannot be kept in memory: " +
+                                       std::string(g_strerror(errno)));
+            }
+            written += static_cast<std::size_t>(count);
         }
-        return name;
+        return image;
     }
+    IconImage(const IconImage &) = delete;
+    IconImage &operator=(const IconImage &) = delete;
+    ~IconImage() { ::close(m_fd); }
+
+    // The path by which other processes of the user open the image.
+    [[nodiscard]] const std::string &path() const { return m_path; }
 
   private:
-    explicit IconFolder(std::filesystem::path path) : m_path(std::move(path)) {}
+    explicit IconImage(int fd)
+        : m_fd(fd), m_path("/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd)) {}
 
-    std::filesystem::path m_path;
-    unsigned int m_written = 0;
+    const int m_fd;
+    const std::string m_path;
 };
 
 class GtkTrayIcon final : public TrayIcon {
@@ -84,12 +85,11 @@ class GtkTrayIcon final : public TrayIcon {
     ~GtkTrayIcon() override { release_on_main_thread(std::move(m_native)); }
 
     // Main thread.
-    void build(const std::filesystem::path &folder, const std::string &icon_name,
-               const std::string &tooltip, std::shared_ptr<Menu> menu) {
-        m_native = std::make_unique<Native>(
-            std::move(menu), ObjectPtr<AppIndicator>{app_indicator_new_with_path(
-                                 m_id.c_str(), icon_name.c_str(),
-                                 APP_INDICATOR_CATEGORY_APPLICATION_STATUS, folder.c_str())});
+    void build(std::unique_ptr<IconImage> image, const std::string &tooltip,
+               std::shared_ptr<Menu> menu) {
+        ObjectPtr<AppIndicator> made{app_indicator_new(m_id.c_str(), image->path().c_str(),
+                                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS)};
+        m_native = std::make_unique<Native>(std::move(image), std::move(menu), std::move(made));
         auto *indicator = m_native->indicator.get();
         app_indicator_set_title(indicator, tooltip.c_str());
         app_indicator_set_menu(indicator, native_menu(*m_native->menu));
@@ -110,13 +110,15 @@ class GtkTrayIcon final : public TrayIcon {
 
   private:
     struct Native {
-        Native(std::shared_ptr<Menu> shown, ObjectPtr<AppIndicator> made)
-            : menu(std::move(shown)), indicator(std::move(made)) {}
+        Native(std::unique_ptr<IconImage> read, std::shared_ptr<Menu> shown,
+               ObjectPtr<AppIndicator> made)
+            : image(std::move(read)), menu(std::move(shown)), indicator(std::move(made)) {}
         Native(const Native &) = delete;
         Native &operator=(const Native &) = delete;
         // Withdraws the item from the status area before the indicator goes.
         ~Native() { app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_PASSIVE); }
-        // Declared first: the menu outlives the indicator that shows it.
+        // Declared first: the image and the menu outlive the indicator that shows them.
+        std::unique_ptr<IconImage> image;
         std::shared_ptr<Menu> menu;
         ObjectPtr<AppIndicator> indicator;
     };
@@ -152,19 +154,12 @@ class GtkTray final : public Tray {
             if (m_icons.contains(options.id)) {
                 return std::unexpected("a tray icon \"" + options.id + "\" exists already");
             }
-            if (!m_folder) {
-                auto folder = IconFolder::create();
-                if (!folder) {
-                    return std::unexpected(std::move(folder.error()));
-                }
-                m_folder = std::move(*folder);
-            }
-            auto icon_name = m_folder->write(options.png);
-            if (!icon_name) {
-                return std::unexpected(std::move(icon_name.error()));
+            auto image = IconImage::create(options.png);
+            if (!image) {
+                return std::unexpected(std::move(image.error()));
             }
             auto icon = std::make_shared<GtkTrayIcon>(options.id);
-            icon->build(m_folder->path(), *icon_name, options.tooltip, options.menu);
+            icon->build(std::move(*image), options.tooltip, options.menu);
             m_icons.emplace(options.id, icon);
             return icon;
         });
@@ -197,8 +192,6 @@ class GtkTray final : public Tray {
 
     mutable std::mutex m_lock;
     ObjectPtr<GDBusConnection> m_session_bus;
-    // Declared before the icons, so it is removed once they are gone.
-    std::unique_ptr<IconFolder> m_folder;
     std::map<std::string, std::shared_ptr<GtkTrayIcon>, std::less<>> m_icons;
 };
 

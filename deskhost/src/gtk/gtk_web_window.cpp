@@ -275,6 +275,12 @@ int GtkWebWindow::scale() const { return gtk_widget_get_scale_factor(m_window.ge
 
 std::expected<void, std::string> GtkWebWindow::show() {
     return while_alive([this]() -> std::expected<void, std::string> {
+        // Only a window's first appearance takes the keyboard focus, when its configuration says
+        // so. Shown again later, it leaves the focus with the window the user is typing in; a
+        // window that wants the focus then asks for it (set_focus).
+        if (gtk_widget_get_realized(m_window.get()) != FALSE) {
+            gtk_window_set_focus_on_map(GTK_WINDOW(m_window.get()), FALSE);
+        }
         gtk_widget_show(m_window.get());
         return {};
     });

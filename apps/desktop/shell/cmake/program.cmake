@@ -72,13 +72,17 @@ tovikin_program_tests(ProgramStartTest program_start_test
     ThePetIsCentredOrRestoredAtTheSizeOfItsScale
     StartsInAWaylandSessionThroughX11
     EndsWith101WhenItCannotStart
-    TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero)
+    TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero
+    TheTrayIconLeavesNoFileHoweverTheProgramEnds)
+target_compile_definitions(tovikin_program_start_test PRIVATE
+    TOVIKIN_TRAY_PNG="${CMAKE_CURRENT_SOURCE_DIR}/icons/tray.png")
 tovikin_program_tests(ProgramKeysTest program_keys_test
     WithConsentTheStruckKeyLightsWhileHeld
     WithoutConsentAPawStrikesButNoKeyLights
     PrivacyModeFromTheMenuAndTheShortcutLightsNoKeyAndShowsItsBadge)
 tovikin_program_tests(ProgramMenuTest program_menu_test
-    TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows)
+    TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows
+    ThePetShownFromTheTrayLeavesTheFocusWhereSettingsTakeIt)
 tovikin_program_tests(ProgramPointerTest program_pointer_test
     DraggingThePetMovesItsWindowAndTheNextStartPutsItThere
     APressHeldOnTheHeadPetsTheCatWhichClosesItsEyes)

@@ -98,5 +98,39 @@ TEST(ProgramMenuTest, TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAnd
     EXPECT_EQ(nlohmann::json::parse(stored).value("language", ""), "de");
 }
 
+TEST(ProgramMenuTest, ThePetShownFromTheTrayLeavesTheFocusWhereSettingsTakeIt) {
+    PetSession session(Json{{"highlightConsent", true}, {"noticeSeen", true}, {"language", "fr"}},
+                       {.tray = SessionOptions::Tray::watched});
+    ASSERT_TRUE(session.ready());
+    auto &tray = session.status_area();
+    auto &desktop = session.desktop();
+    const auto pet = session.pet();
+    ASSERT_TRUE(desktop.start_window_manager());
+    // The user types in another application's window.
+    desktop.focus_window_of_another_application();
+    const auto typing = desktop.window_of_another_application();
+    ASSERT_TRUE(eventually([&] { return desktop.focused_window() == typing; }));
+
+    // "Show / Hide" twice: hidden, then shown again.
+    ASSERT_TRUE(tray.click(0));
+    ASSERT_TRUE(eventually([&] { return !desktop.viewable(pet); }));
+    ASSERT_TRUE(tray.click(0));
+    ASSERT_TRUE(eventually([&] { return desktop.viewable(pet); }));
+    ASSERT_TRUE(desktop.window_manager_caught_up());
+    EXPECT_EQ(desktop.focused_window(), typing);
+
+    // Settings, opened and then shown again, take the focus each time.
+    const auto settings_focused = [&] {
+        const auto focused = desktop.focused_window();
+        return focused && desktop.title(*focused) == window_title("fr", "settingsTitle");
+    };
+    ASSERT_TRUE(tray.click(2));
+    EXPECT_TRUE(eventually(settings_focused));
+    desktop.focus_window_of_another_application();
+    ASSERT_TRUE(eventually([&] { return desktop.focused_window() == typing; }));
+    ASSERT_TRUE(tray.click(2));
+    EXPECT_TRUE(eventually(settings_focused));
+}
+
 } // namespace
 } // namespace tovikin::test

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -90,10 +92,16 @@ TEST(ProgramStartTest, EndsWith101WhenItCannotStart) {
     auto no_display = environment(folder.path() / "data");
     no_display["DISPLAY"] = std::nullopt;
     no_display["WAYLAND_DISPLAY"] = std::nullopt;
+    auto only_wayland = no_display;
+    only_wayland["WAYLAND_DISPLAY"] = "wayland-0";
     const Case cases[] = {
         {"the data folder cannot be created", unwritable,
          "Failed to setup app: error encountered during setup hook: "},
-        {"no display", no_display, "Tovikin启动失败: "},
+        {"no display", no_display,
+         "Tovikin启动失败: unable to open the X11 display (DISPLAY is not set)\n"},
+        {"only a Wayland display", only_wayland,
+         "Tovikin启动失败: unable to open the X11 display (DISPLAY is not set; in a Wayland "
+         "session the program needs XWayland)\n"},
     };
     for (const auto &[name, changes, report] : cases) {
         SCOPED_TRACE(name);
@@ -164,6 +172,61 @@ TEST(ProgramStartTest, TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero) 
     const auto quit = click(entries[5]);
     ASSERT_TRUE(quit.has_value()) << quit.error();
     EXPECT_EQ(program.exit_status(), 0) << program.stderr_text();
+}
+
+std::string file_text(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+TEST(ProgramStartTest, TheTrayIconLeavesNoFileHoweverTheProgramEnds) {
+    const auto tray_image = file_text(TOVIKIN_TRAY_PNG);
+    ASSERT_FALSE(tray_image.empty());
+    struct Case {
+        std::string_view name;
+        // The signal that ends the program; none: the menu's "quit".
+        int signal;
+        // Without a runtime folder the user's cache folder stands in for it.
+        bool runtime_folder;
+    };
+    const Case cases[] = {
+        {"quit from the menu", 0, true},
+        {"SIGTERM, as at logout, without a runtime folder", SIGTERM, false},
+        {"SIGKILL, as in a crash", SIGKILL, true},
+    };
+    for (const auto &[name, signal, runtime_folder] : cases) {
+        SCOPED_TRACE(name);
+        const TempFolder folder;
+        const auto home = folder.path() / "home";
+        const auto runtime = folder.path() / "runtime";
+        fs::create_directories(home);
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        auto changes = environment(folder.path() / "data");
+        changes["HOME"] = home.string();
+        changes["XDG_CACHE_HOME"] = (home / ".cache").string();
+        changes["XDG_RUNTIME_DIR"] =
+            runtime_folder ? std::optional<std::string>(runtime.string()) : std::nullopt;
+        StatusArea tray;
+        Program program(folder.path(), changes);
+        // The icon is made with the item that the status area takes.
+        ASSERT_TRUE(tray.wait_for_menu()) << program.stderr_text();
+        if (signal == 0) {
+            ASSERT_TRUE(tray.click(5));
+            EXPECT_EQ(program.exit_status(), 0) << program.stderr_text();
+        } else {
+            ASSERT_EQ(kill(program.pid(), signal), 0);
+            (void)program.exit_status();
+            ASSERT_TRUE(program.ended());
+        }
+        for (const auto &entry : fs::recursive_directory_iterator(runtime)) {
+            ADD_FAILURE() << "left in the runtime folder: " << entry.path();
+        }
+        for (const auto &entry : fs::recursive_directory_iterator(folder.path())) {
+            EXPECT_FALSE(entry.is_regular_file() && file_text(entry.path()) == tray_image)
+                << "the tray image is left in " << entry.path();
+        }
+    }
 }
 
 } // namespace

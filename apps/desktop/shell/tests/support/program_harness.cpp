@@ -107,6 +107,24 @@ std::optional<unsigned long> pid_of(::Display *display, ::Window window) {
     return pid;
 }
 
+// Whether `window` has the property `name` of `type` (AnyPropertyType: of any type) holding at
+// least `items` items.
+bool has_property(::Display *display, ::Window window, const char *name, Atom type,
+                  unsigned long items) {
+    Atom found_type = None;
+    int format = 0;
+    unsigned long found = 0;
+    unsigned long after = 0;
+    unsigned char *value = nullptr;
+    const bool read = XGetWindowProperty(display, window, XInternAtom(display, name, False), 0,
+                                         static_cast<long>(items), False, type, &found_type,
+                                         &format, &found, &after, &value) == Success;
+    if (value != nullptr) {
+        XFree(value);
+    }
+    return read && found_type != None && found >= items;
+}
+
 // The viewable children of the root window, with their attributes.
 std::vector<std::pair<::Window, XWindowAttributes>> viewable_windows(::Display *display) {
     ::Window root = 0;
@@ -296,6 +314,7 @@ const PageFacts &page_facts() {
 struct Desktop::Connection {
     ::Display *display = nullptr;
     ::Window own_window = 0;
+    pid_t window_manager = -1;
 };
 
 Desktop::Desktop()
@@ -305,6 +324,10 @@ Desktop::Desktop()
 }
 
 Desktop::~Desktop() {
+    if (m_connection->window_manager > 0) {
+        kill(m_connection->window_manager, SIGTERM);
+        waitpid(m_connection->window_manager, nullptr, 0);
+    }
     if (m_connection->display != nullptr) {
         XCloseDisplay(m_connection->display);
     }
@@ -379,6 +402,90 @@ void Desktop::focus_window_of_another_application() {
 void Desktop::turn_key_repeat_off() {
     XAutoRepeatOff(m_connection->display);
     XSync(m_connection->display, False);
+}
+
+bool Desktop::start_window_manager() {
+    ::Display *display = m_connection->display;
+    const ::Window root = DefaultRootWindow(display);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Its stock configuration, whatever the user running the tests has set up.
+    std::string name = "openbox";
+    std::string no_session = "--sm-disable";
+    std::string config_option = "--config-file";
+    std::string config = "/etc/xdg/openbox/rc.xml";
+    char *argv[] = {name.data(), no_session.data(), config_option.data(), config.data(), nullptr};
+    const int error =
+        posix_spawnp(&m_connection->window_manager, name.c_str(), &actions, nullptr, argv, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) {
+        m_connection->window_manager = -1;
+        ADD_FAILURE() << "cannot start openbox: " << std::strerror(error);
+        return false;
+    }
+    // A window manager announces itself on the root window once it manages the screen.
+    return eventually(
+        [&] { return has_property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1); });
+}
+
+bool Desktop::window_manager_caught_up() const {
+    // The window manager handles requests in order: once it has answered a request for the frame
+    // of a window of ours, it has handled everything that came before.
+    ::Display *display = m_connection->display;
+    const ::Window root = DefaultRootWindow(display);
+    const ::Window probe = XCreateSimpleWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+    XEvent request{};
+    request.xclient.type = ClientMessage;
+    request.xclient.window = probe;
+    request.xclient.message_type = XInternAtom(display, "_NET_REQUEST_FRAME_EXTENTS", False);
+    request.xclient.format = 32;
+    XSendEvent(display, root, False, SubstructureRedirectMask | SubstructureNotifyMask, &request);
+    XSync(display, False);
+    const bool answered = eventually(
+        [&] { return has_property(display, probe, "_NET_FRAME_EXTENTS", XA_CARDINAL, 4); });
+    XDestroyWindow(display, probe);
+    XSync(display, False);
+    return answered;
+}
+
+std::optional<unsigned long> Desktop::focused_window() const {
+    ::Display *display = m_connection->display;
+    const ::Window root = DefaultRootWindow(display);
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    // The window manager marks the windows it manages; the focus may be on one of their children.
+    for (::Window window = focus; window != 0 && window != PointerRoot && window != root;) {
+        if (has_property(display, window, "WM_STATE", AnyPropertyType, 0)) {
+            return window;
+        }
+        ::Window parent = 0;
+        ::Window *children = nullptr;
+        unsigned count = 0;
+        ::Window ignored = 0;
+        if (XQueryTree(display, window, &ignored, &parent, &children, &count) == 0) {
+            break;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        window = parent;
+    }
+    return std::nullopt;
+}
+
+unsigned long Desktop::window_of_another_application() const { return m_connection->own_window; }
+
+std::string Desktop::title(unsigned long window) const {
+    return text_property(m_connection->display, window, "_NET_WM_NAME");
+}
+
+bool Desktop::viewable(unsigned long window) const {
+    XWindowAttributes attributes;
+    return XGetWindowAttributes(m_connection->display, window, &attributes) != 0 &&
+           attributes.map_state == IsViewable;
 }
 
 bool xdotool(const std::string &arguments) {

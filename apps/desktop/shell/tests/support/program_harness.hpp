@@ -168,6 +168,20 @@ class Desktop {
     // shorter than the repeat delay is.
     void turn_key_repeat_off();
 
+    // Starts a window manager (openbox), which from now on decides, as on a user's desktop,
+    // whether a window that appears takes the keyboard focus; it ends with this. Windows are
+    // then framed: look them up before. Whether it came up within the bound.
+    [[nodiscard]] bool start_window_manager();
+    // Waits, within a bound, until the window manager has handled all that was asked of it so far
+    // (a window mapped, the focus given or not); whether it answered.
+    [[nodiscard]] bool window_manager_caught_up() const;
+    // The application window that holds the keyboard focus (not the frame around it), if any.
+    [[nodiscard]] std::optional<unsigned long> focused_window() const;
+    // The window that focus_window_of_another_application made, once made.
+    [[nodiscard]] unsigned long window_of_another_application() const;
+    [[nodiscard]] std::string title(unsigned long window) const;
+    [[nodiscard]] bool viewable(unsigned long window) const;
+
   private:
     struct Connection;
     std::unique_ptr<Connection> m_connection;
