@@ -62,6 +62,7 @@ target_link_libraries(deskhost_file_assets PUBLIC deskhost_context)
 add_library(deskhost_test_support STATIC
     tests/support/host_harness.cpp
     tests/support/loopback_server.cpp
+    tests/support/web_processes.cpp
     tests/support/x_screen.cpp
 )
 target_include_directories(deskhost_test_support PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}/tests)

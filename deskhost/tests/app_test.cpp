@@ -407,11 +407,15 @@ TEST_F(RunningApp, WindowsAreFoundByLabelUntilTheyClose) {
     std::vector<WindowEvent> events;
     settings->on_window_event([&](const WindowEvent &event) { events.push_back(event); });
     backend->window("settings")->fire_moved({-40, 120});
+    // A window whose page is loaded again in a new web process is the same window.
+    backend->window("settings")->fire_web_process_ended();
+    EXPECT_EQ(app().get_window("settings")->label(), "settings");
     ASSERT_TRUE(settings->close().has_value());
     backend->run_posted();
-    ASSERT_EQ(events.size(), 2u);
+    ASSERT_EQ(events.size(), 3u);
     EXPECT_EQ(std::get<WindowMoved>(events[0]).position, (PhysicalPosition{-40, 120}));
-    EXPECT_TRUE(std::holds_alternative<WindowDestroyed>(events[1]));
+    EXPECT_TRUE(std::holds_alternative<WebProcessEnded>(events[1]));
+    EXPECT_TRUE(std::holds_alternative<WindowDestroyed>(events[2]));
 
     EXPECT_FALSE(app().get_window("settings").has_value());
     EXPECT_EQ(settings->show().error(), "the window `settings` is closed");

@@ -4,6 +4,7 @@
 #include "deskhost/app.hpp"
 #include "support/host_harness.hpp"
 #include "support/loopback_server.hpp"
+#include "support/web_processes.hpp"
 
 #include <gio/gio.h>
 #include <gtest/gtest.h>
@@ -11,17 +12,17 @@
 #include <webkit2/webkit2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <memory>
 #include <mutex>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <unistd.h>
+#include <variant>
 #include <vector>
 
 namespace deskhost {
@@ -323,38 +324,18 @@ TEST(GtkWebView, APageFromElsewhereGetsNoBridgeAndNoCommand) {
     EXPECT_EQ(status, 0);
 }
 
-// The web processes the test process started.
-std::vector<pid_t> web_processes() {
-    std::vector<pid_t> found;
-    for (const auto &entry : std::filesystem::directory_iterator{"/proc"}) {
-        const auto name = entry.path().filename().string();
-        if (!std::ranges::all_of(name, [](char c) { return c >= '0' && c <= '9'; })) {
-            continue;
-        }
-        std::ifstream stat{entry.path() / "stat"};
-        std::string text{std::istreambuf_iterator<char>{stat}, {}};
-        // "<pid> (<name>) <state> <parent pid> …"
-        const auto name_end = text.rfind(')');
-        if (name_end == std::string::npos || text.find("(WebKitWebProces") == std::string::npos) {
-            continue;
-        }
-        pid_t parent = 0;
-        char state = 0;
-        std::istringstream{text.substr(name_end + 1)} >> state >> parent;
-        if (parent == getpid() && state != 'Z') {
-            found.push_back(std::stoi(name));
-        }
-    }
-    return found;
-}
-
 TEST(GtkWebView, AWebProcessThatDiesIsReplacedAndThePageShownAgain) {
     PageReports reports;
     const int status =
         run_host(test_context({window_at("pet", "guard", 200, 150)}), reports, [&](const App &app) {
             ASSERT_TRUE(reports.wait_for("pet", "ready"));
             const auto first = reports.of("pet", "ready").front().payload["documentId"];
-            const auto processes = web_processes();
+            // The handler stays with the window when the script is done.
+            const auto ended = std::make_shared<std::atomic<int>>(0);
+            app.get_window("pet")->on_window_event([ended](const WindowEvent &event) {
+                *ended += std::holds_alternative<WebProcessEnded>(event) ? 1 : 0;
+            });
+            const auto processes = test_support::web_processes_of(getpid());
             ASSERT_EQ(processes.size(), 1u);
             ::testing::internal::CaptureStderr();
             ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
@@ -362,6 +343,8 @@ TEST(GtkWebView, AWebProcessThatDiesIsReplacedAndThePageShownAgain) {
                 eventually([&] { return reports.of("pet", "ready").size() == 2; });
             const auto report = ::testing::internal::GetCapturedStderr();
             ASSERT_TRUE(shown_again);
+            // The window's handlers knew before its new page was up.
+            EXPECT_EQ(ended->load(), 1);
             EXPECT_NE(report.find("deskhost: the web process of window `pet` crashed; loading its "
                                   "page again\n"),
                       std::string::npos)

@@ -103,15 +103,21 @@ pet_shown() {
         head -n 1)
     [[ -n $pet_window ]]
 }
-# Waits for the pet window, or for the program to end.
+# Waits for the pet window, or for the program to end. The search that found the window is the
+# answer: xdotool gives up a whole search when a window goes while it walks them (the program
+# makes and drops a few as it starts), so a second search right after may miss a window that is
+# on screen.
 wait_for_pet() {
-    wait_for 60 pet_or_ended && pet_shown
+    wait_for 60 pet_or_ended && [[ -n $pet_window ]]
 }
 pet_or_ended() { pet_shown || ! program_running; }
 
-# Whether a window of the program other than the pet, titled "Tovikin · …", is on screen.
+# Whether a window of the program other than the pet, titled "Tovikin · …", is on screen; sets
+# secondary_window to it (see wait_for_pet on searching again).
 secondary_window_shown() {
-    xdotool search --all --onlyvisible --pid "$program_pid" --name '^Tovikin · ' >/dev/null 2>&1
+    secondary_window=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Tovikin · ' \
+        2>/dev/null | head -n 1)
+    [[ -n $secondary_window ]]
 }
 
 # Whether the window shows its page: more than one colour in it.

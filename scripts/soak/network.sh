@@ -84,7 +84,7 @@ menu() {
 
 menu 设置…
 wait_for 30 secondary_window_shown || fail "the settings window did not open"
-settings_window=$(xdotool search --all --onlyvisible --pid "$program_pid" --name '^Tovikin · ' | head -n 1)
+settings_window=$secondary_window
 wait_for 30 window_drawn "$settings_window" || fail "the settings page was not drawn"
 # The settings page's first control agrees to key highlighting, which the page saves.
 xdotool windowfocus --sync "$settings_window" key --delay 100 Tab space

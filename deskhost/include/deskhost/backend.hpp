@@ -29,7 +29,11 @@ struct WindowMoved {
 };
 // The window is gone: closed by the user, by the program or at the end of the application.
 struct WindowDestroyed {};
-using WindowEvent = std::variant<WindowMoved, WindowDestroyed>;
+// The window's web process ended (it crashed, ran out of memory or was killed) and the page is
+// being loaded again in a new one: whatever the page held is gone, and its next load is not the
+// first of the window.
+struct WebProcessEnded {};
+using WindowEvent = std::variant<WindowMoved, WindowDestroyed, WebProcessEnded>;
 
 // One request of a page, as its web view received it.
 struct PageMessage {

@@ -72,7 +72,8 @@ class Window {
     [[nodiscard]] std::expected<void, std::string> emit(std::string_view event,
                                                         const JsonText &payload) const;
 
-    // Adds a handler for this window's events (moves, its end). Handlers run on the main thread.
+    // Adds a handler for this window's events (moves, the end of its web process, its own end).
+    // Handlers run on the main thread.
     void on_window_event(WindowEventHandler handler) const;
 
   private:

@@ -534,6 +534,8 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebView *view,
                                                                            : "ended";
     std::cerr << "deskhost: the web process of window `" << window.m_label << "` " << how
               << "; loading its page again" << std::endl;
+    // Told before the load, so the handlers know of it before the new page can send anything.
+    window.m_callbacks.on_event(WebProcessEnded{});
     // A new web process starts with the load; the view still names the page it showed.
     const char *uri = webkit_web_view_get_uri(view);
     webkit_web_view_load_uri(view, uri != nullptr && is_local_address(window.m_scheme, uri)

@@ -11,7 +11,7 @@
 //   a bound (`set_wait_limit`, generous by default) and aborts the test with a message instead of
 //   hanging.
 // - The test's thread is not the main thread. What a test does as the user or the page
-//   (FakeWindow::send_from_page, fire_moved, fire_closed, FakeMenus::click,
+//   (FakeWindow::send_from_page, fire_moved, fire_closed, fire_web_process_ended, FakeMenus::click,
 //   FakeShortcuts::press and release) runs on the main thread and returns once it was handled.
 //   Work posted to the main thread runs soon, not when the test asks: `run_posted` waits until the
 //   main thread is idle.

@@ -164,6 +164,14 @@ void FakeWindow::fire_closed() {
     m_main->post_and_wait([&] { destroy(); });
 }
 
+void FakeWindow::fire_web_process_ended() {
+    m_main->post_and_wait([&] {
+        if (!closed()) {
+            m_callbacks.on_event(WebProcessEnded{});
+        }
+    });
+}
+
 void FakeWindow::destroy() {
     {
         std::scoped_lock guard{m_lock};

@@ -89,6 +89,8 @@ class FakeWindow final : public WindowBackend, public std::enable_shared_from_th
     void fire_moved(PhysicalPosition position);
     // The user closed the window.
     void fire_closed();
+    // The window's web process ended; the host loads its page again.
+    void fire_web_process_ended();
     // The page sent a request. `local_page` false stands for a page from elsewhere. The reply
     // comes when the program gives it.
     std::shared_ptr<FakeReply> send_from_page(std::string_view command, nlohmann::json args,

@@ -5,6 +5,7 @@
 target_sources(tovikin_shell PRIVATE
     src/app/builder.cpp
     src/app/dispatch.cpp
+    src/app/pet_start.cpp
     src/app/setup_hook.cpp
     src/tray/tray.cpp
 )
@@ -80,6 +81,8 @@ tovikin_program_tests(ProgramKeysTest program_keys_test
     WithConsentTheStruckKeyLightsWhileHeld
     WithoutConsentAPawStrikesButNoKeyLights
     PrivacyModeFromTheMenuAndTheShortcutLightsNoKeyAndShowsItsBadge)
+tovikin_program_tests(ProgramReloadTest program_reload_test
+    AReloadAfterTheWebProcessesEndedOpensShowsAndFocusesNoWindow)
 tovikin_program_tests(ProgramMenuTest program_menu_test
     TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows
     ThePetShownFromTheTrayLeavesTheFocusWhereSettingsTakeIt)

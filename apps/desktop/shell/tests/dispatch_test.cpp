@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <set>
 #include <string>
@@ -235,6 +236,86 @@ TEST_F(DispatchTest, TheHostSuppliesTheWindowAndIgnoresPageKeysOfThatName) {
             EXPECT_NE(got.error(), deskhost::command_not_found("request_input_permission"));
         }
     }
+}
+
+// The pet page's start after its web process ended and the host loaded it again: whether the
+// openings it asks for open a window, by what its earlier load had done and who asks.
+TEST(DispatchRecoveryTest, APetPageLoadedAgainAfterItsStartAskedForCaptureOpensNothing) {
+    struct Case {
+        std::string_view name;
+        bool capture_asked;
+        bool web_process_ended;
+        std::string_view opener;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the first load", true, false, "pet", true},
+        {"a load after the start had asked for capture", true, true, "pet", false},
+        {"a load after a start that ended before asking for capture", false, true, "pet", true},
+        {"the guide's own button while the pet recovers", true, true, "permissions", true},
+    };
+    for (const auto &[name, capture_asked, web_process_ended, opener, opens] : cases) {
+        SCOPED_TRACE(name);
+        ProgramApp program;
+        ASSERT_EQ(program.status(), 0);
+        const auto send = [&](std::string_view command, std::string_view from) {
+            const auto reply =
+                program.backend->window(from)->send_from_page(command, json::object());
+            program.backend->run_tasks();
+            program.backend->run_posted();
+            return reply_of(reply);
+        };
+        if (opener != "pet") {
+            deskhost::WindowConfig config;
+            config.label = std::string{opener};
+            ASSERT_TRUE(program.app().create_window(config).has_value());
+        }
+        if (capture_asked) {
+            ASSERT_TRUE(send("start_input", "pet").has_value());
+        }
+        if (web_process_ended) {
+            program.pet()->fire_web_process_ended();
+        }
+        const auto created = [&](std::string_view label) {
+            return std::ranges::count(program.backend->created_labels(), label) == 1;
+        };
+        EXPECT_EQ(send("show_settings", opener), json(nullptr));
+        EXPECT_EQ(created("settings"), opens);
+        if (opener == "pet") {
+            EXPECT_EQ(send("show_input_guide", opener), json(nullptr));
+            EXPECT_EQ(created("permissions"), opens);
+        }
+    }
+}
+
+TEST(DispatchRecoveryTest, APetPageLoadedAgainNeitherShowsNorFocusesTheOpenSettingsWindow) {
+    ProgramApp program;
+    ASSERT_EQ(program.status(), 0);
+    const auto send = [&](std::string_view command) {
+        const auto reply = program.pet()->send_from_page(command, json::object());
+        program.backend->run_tasks();
+        program.backend->run_posted();
+        return reply_of(reply);
+    };
+    ASSERT_TRUE(send("start_input").has_value());
+    ASSERT_EQ(send("show_settings"), json(nullptr));
+    const auto settings = program.backend->window("settings");
+    ASSERT_NE(settings, nullptr);
+    ASSERT_TRUE(program.app().get_window("settings")->hide().has_value());
+    const int focused = settings->focus_count();
+
+    program.pet()->fire_web_process_ended();
+    ASSERT_TRUE(send("start_input").has_value());
+    EXPECT_EQ(send("show_settings"), json(nullptr));
+    EXPECT_FALSE(settings->visible());
+    EXPECT_EQ(settings->focus_count(), focused);
+
+    // The tray's entry is the user's own choice, recovery or not.
+    ASSERT_TRUE(program.backend->menus()->click("settings"));
+    program.backend->run_tasks();
+    program.backend->run_posted();
+    EXPECT_TRUE(settings->visible());
+    EXPECT_EQ(settings->focus_count(), focused + 1);
 }
 
 } // namespace

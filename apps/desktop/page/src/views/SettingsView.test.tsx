@@ -528,4 +528,60 @@ describe("settings view with answers out of order", () => {
     expect(document.querySelector(".shortcut-unavailable")).not.toBeNull();
     expect(status()).toBe(en.saved);
   });
+
+  // The back end applied `before`, then the save of the orange coat, then `after`; each of their
+  // events is on its way while the save's answer is out, and events keep that order among
+  // themselves. What the view shows and sends next is never older than the newest of them.
+  const BLUE = { ...STORED, coatId: "blue", coat: 5 };
+  const ORANGE = { ...BLUE, coatId: "orange" };
+  const before = { ...STORED, privacyMode: true };
+  const after = { ...ORANGE, privacyMode: true };
+  it.each([
+    ["a change applied before the save", [before], [before], ORANGE],
+    ["its own event and then a later change", [ORANGE, after], [], after],
+    [
+      "a change applied before it and its own event",
+      [before, ORANGE],
+      [],
+      ORANGE,
+    ],
+  ])(
+    "a save answered after %s shows the newest record and saves over it",
+    async (_, beforeAnswer, afterAnswer, newest) => {
+      await showSettings(BLUE);
+      const save = bridge.hold("set_preferences");
+      fireEvent.change(selects().coat, { target: { value: "orange" } });
+      await settle();
+      expect(savedRecords()).toEqual([ORANGE]);
+      for (const record of beforeAnswer)
+        bridge.emit("preferences:changed", record);
+      save.resolve(viewOf(ORANGE));
+      await settle();
+      for (const record of afterAnswer)
+        bridge.emit("preferences:changed", record);
+      expect(selects().coat.value).toBe(newest.coatId);
+      expect(box(en.privacyMode).checked).toBe(newest.privacyMode);
+      expect(status()).toBe(en.saved);
+
+      // A click before the save's own event has come.
+      fireEvent.click(box(en.showMouse));
+      await settle();
+      expect(savedRecords().at(-1)).toEqual({ ...newest, showMouse: true });
+    },
+  );
+
+  it("shows changes made elsewhere again once a save's own event has come after its answer", async () => {
+    await showSettings(BLUE);
+    const save = bridge.hold("set_preferences");
+    fireEvent.change(selects().coat, { target: { value: "orange" } });
+    await settle();
+    bridge.emit("preferences:changed", before);
+    save.resolve(viewOf(ORANGE));
+    await settle();
+    bridge.emit("preferences:changed", ORANGE);
+    bridge.emit("preferences:changed", after);
+    expect(selects().coat.value).toBe("orange");
+    expect(box(en.privacyMode).checked).toBe(true);
+    expect(status()).toBe(en.saved);
+  });
 });

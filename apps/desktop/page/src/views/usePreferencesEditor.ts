@@ -69,8 +69,10 @@ export function usePreferencesEditor(): PreferencesEditor {
 
   useBridgeEvent<unknown>("preferences:changed", (payload) => {
     const preferences = readPreferences(payload);
-    if (preferences) showView(order.event(preferences, viewRef.current));
-    else {
+    if (preferences) {
+      const next = order.event(preferences, viewRef.current);
+      if (next) showView(next);
+    } else {
       const { language } = viewRef.current.preferences;
       setStatusText(stringsFor(language).settings.unavailable);
     }
@@ -86,7 +88,7 @@ export function usePreferencesEditor(): PreferencesEditor {
         }
       },
       () => {
-        if (mounted && order.current(sent)) {
+        if (mounted && order.failed(sent)) {
           setStatusText(stringsFor().settings.unavailable);
         }
       },
@@ -110,9 +112,12 @@ export function usePreferencesEditor(): PreferencesEditor {
           }
           before = viewRef.current.preferences;
         }
-        const sent = order.stamp();
+        const sent = order.stampSave();
         const saved = await requestView("set_preferences", {
           preferences: { ...before, ...change },
+        }).catch((error: unknown) => {
+          order.failed(sent);
+          throw error;
         });
         takeReply(sent, saved);
         setShortcutDraft(saved.preferences.privacyShortcut);

@@ -1,6 +1,7 @@
 #include "app/builder.hpp"
 
 #include "app/dispatch.hpp"
+#include "app/pet_start.hpp"
 #include "app/setup_hook.hpp"
 #include "input/controller.hpp"
 #include "settings/state.hpp"
@@ -12,6 +13,7 @@ deskhost::Builder builder() {
     deskhost::Builder builder;
     builder.manage<input::InputController>()
         .manage<settings::SettingsState>()
+        .manage<PetStart>()
         .invoke_handler(dispatch_command)
         .setup(run_setup)
         .on_menu_event(tray::on_menu_event);

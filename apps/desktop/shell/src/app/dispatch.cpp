@@ -1,5 +1,6 @@
 #include "app/dispatch.hpp"
 
+#include "app/pet_start.hpp"
 #include "input/commands.hpp"
 #include "input/controller.hpp"
 #include "settings/menu_labels.hpp"
@@ -81,7 +82,12 @@ constexpr std::array<Command, 11> commands{{
          return null_reply(settings::set_menu_labels(app, *labels));
      }},
     {"show_settings", Runs::task,
-     [](const App &app, const Request &) { return null_reply(settings::show_settings(app)); }},
+     [](const App &app, const Request &request) -> Reply {
+         if (recovering_start(app, request.window)) {
+             return JsonText::of(nullptr);
+         }
+         return null_reply(settings::show_settings(app));
+     }},
     {"dismiss_settings", Runs::main_thread,
      [](const App &app, const Request &) { return null_reply(settings::dismiss_settings(app)); }},
     {"show_pet_menu", Runs::main_thread,
@@ -89,7 +95,8 @@ constexpr std::array<Command, 11> commands{{
          return null_reply(settings::show_pet_menu(app, request.window));
      }},
     {"start_input", Runs::main_thread,
-     [](const App &app, const Request &) -> Reply {
+     [](const App &app, const Request &request) -> Reply {
+         note_capture_asked(app, request.window);
          const auto status = input::start_input(app, controller(app));
          if (!status) {
              return std::unexpected(status.error());
@@ -101,7 +108,12 @@ constexpr std::array<Command, 11> commands{{
          return null_reply(input::stop_input(app, controller(app)));
      }},
     {"show_input_guide", Runs::task,
-     [](const App &app, const Request &) { return null_reply(input::show_input_guide(app)); }},
+     [](const App &app, const Request &request) -> Reply {
+         if (recovering_start(app, request.window)) {
+             return JsonText::of(nullptr);
+         }
+         return null_reply(input::show_input_guide(app));
+     }},
     {"dismiss_input_guide", Runs::main_thread,
      [](const App &app, const Request &) { return null_reply(input::dismiss_input_guide(app)); }},
     {"request_input_permission", Runs::main_thread,

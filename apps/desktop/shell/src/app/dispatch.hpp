@@ -10,7 +10,9 @@ namespace tovikin::main {
 // host then rejects it as not found). The synchronous ones run here, on the main thread;
 // `set_preferences`, `show_settings` and `show_input_guide` run as tasks on the async runtime,
 // which take over the request, read its arguments and reply. The application, the calling window
-// and the input controller come from the host, never from the page's arguments.
+// and the input controller come from the host, never from the page's arguments. The pet page's
+// `show_settings` and `show_input_guide` after it was loaded again following the end of its web
+// process succeed without opening anything (pet_start.hpp).
 [[nodiscard]] bool dispatch_command(const deskhost::App &app, deskhost::Request &request);
 
 } // namespace tovikin::main

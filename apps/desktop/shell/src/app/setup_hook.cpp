@@ -1,5 +1,6 @@
 #include "app/setup_hook.hpp"
 
+#include "app/pet_start.hpp"
 #include "settings/state.hpp"
 #include "settings/store.hpp"
 #include "tray/tray.hpp"
@@ -12,6 +13,7 @@ std::expected<void, std::string> run_setup(const deskhost::App &app) {
     // GTK application has no application menu bar, so there is nothing to switch here.
     const auto installed = app.install_shortcuts(on_privacy_hotkey);
     app.state<settings::SettingsState>().shortcut_ready = installed.has_value();
+    watch_pet_page(app);
     if (auto loaded = settings::setup(app); !loaded) {
         return loaded;
     }

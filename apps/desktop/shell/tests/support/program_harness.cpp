@@ -399,6 +399,45 @@ void Desktop::focus_window_of_another_application() {
     XSync(display, False);
 }
 
+std::optional<unsigned long> Desktop::focused_window() const {
+    ::Display *display = m_connection->display;
+    ::Window focus = 0;
+    int revert = 0;
+    XGetInputFocus(display, &focus, &revert);
+    const ::Window root_window = DefaultRootWindow(display);
+    // A toolkit may put the focus on a window inside its top-level one.
+    while (focus != None && focus != PointerRoot && focus != root_window) {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) {
+            return std::nullopt;
+        }
+        if (children != nullptr) {
+            XFree(children);
+        }
+        if (parent == root_window) {
+            return focus;
+        }
+        focus = parent;
+    }
+    return std::nullopt;
+}
+
+void Desktop::close(unsigned long window) {
+    ::Display *display = m_connection->display;
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = window;
+    event.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    event.xclient.format = 32;
+    event.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    event.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &event);
+    XSync(display, False);
+}
+
 void Desktop::turn_key_repeat_off() {
     XAutoRepeatOff(m_connection->display);
     XSync(m_connection->display, False);

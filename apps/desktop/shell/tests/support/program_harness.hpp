@@ -8,6 +8,7 @@
 // condition holds, within a bound.
 
 #include "fake_status_notifier_watcher.hpp"
+#include "support/web_processes.hpp"
 #include "support/x_screen.hpp"
 
 #include <nlohmann/json.hpp>
@@ -30,6 +31,7 @@ namespace fs = std::filesystem;
 using Json = nlohmann::json;
 using deskhost::test_support::Picture;
 using deskhost::test_support::Rgb;
+using deskhost::test_support::web_processes_of;
 
 // The bound of a wait for the program: starting it draws with software rendering on a machine
 // that may be busy with other tests.
@@ -164,6 +166,11 @@ class Desktop {
     // Maps a plain window of the test's own and gives it the keyboard focus, as another
     // application would have it while the user types.
     void focus_window_of_another_application();
+    // The top-level window that holds the keyboard focus; none when the focus is on the root or
+    // nowhere.
+    [[nodiscard]] std::optional<unsigned long> focused_window() const;
+    // Asks `window` to close, as a window manager's close button does.
+    void close(unsigned long window);
     // Turns the display's key repeat off: a key held down stays one press, as a key held
     // shorter than the repeat delay is.
     void turn_key_repeat_off();
