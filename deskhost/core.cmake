@@ -36,6 +36,7 @@ add_custom_command(
 add_library(deskhost_gtk STATIC
     src/gtk/gtk_backend.cpp
     src/gtk/gtk_main_thread.cpp
+    src/gtk/gtk_offline.cpp
     src/gtk/gtk_scheme.cpp
     src/gtk/gtk_web_window.cpp
     src/gtk/x11_pointer.cpp
@@ -112,6 +113,7 @@ target_link_libraries(deskhost_web_view_test
     PRIVATE deskhost_test_support GTest::gtest_main PkgConfig::DESKHOST_GTK)
 deskhost_display_tests(deskhost_web_view GtkWebView
         APageCannotTakeItsWindowElsewhere
+        NoRequestOrConnectionOfAPageLeavesTheHost
         ALinkOrFileDroppedOnAWindowNeverReplacesItsPage
         APageFromElsewhereGetsNoBridgeAndNoCommand
         AWebProcessThatDiesIsReplacedAndThePageShownAgain)

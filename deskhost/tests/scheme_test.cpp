@@ -37,5 +37,27 @@ TEST(AssetScheme, PageAddressesPointIntoTheEmbeddedAssets) {
     EXPECT_FALSE(is_local_address("tovikin", "tovikin://localhost.example.com/index.html"));
 }
 
+TEST(AssetScheme, ADocumentIsItsAddressUpToItsQueryOrFragment) {
+    const std::string page = "tovikin://localhost/index.html?view=settings";
+    struct Case {
+        std::string address;
+        bool same;
+    };
+    const Case cases[] = {
+        {"tovikin://localhost/index.html?view=settings", true},
+        {"tovikin://localhost/index.html", true},
+        {"tovikin://localhost/index.html#top", true},
+        {"tovikin://localhost/index.html?view=guide#top", true},
+        {"tovikin://localhost/etc/passwd", false},
+        {"tovikin://localhost/index.htm", false},
+        {"tovikin://localhost/index.html/", false},
+        {"tovikin://localhost/assets/index.js?index.html", false},
+        {"https://localhost/index.html", false},
+    };
+    for (const auto &test : cases) {
+        EXPECT_EQ(is_same_document(page, test.address), test.same) << test.address;
+    }
+}
+
 } // namespace
 } // namespace deskhost::gtk

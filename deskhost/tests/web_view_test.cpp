@@ -17,8 +17,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <memory>
 #include <mutex>
+#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -203,14 +207,36 @@ TEST(GtkWebView, APageCannotTakeItsWindowElsewhere) {
             const NavigationRequests navigations{app};
             ASSERT_TRUE(reports.wait_for("pet", "ready"));
             const auto document = reports.of("pet", "ready").front().payload["documentId"];
-            for (const std::string how : {"location", "link", "open"}) {
-                const auto target = server.address("/remote.html?" + how);
-                ASSERT_TRUE(
-                    app.emit_to("pet", "go", {{"how", how}, {"target", target}}).has_value());
-                // Let through, the navigation would unload the page before it answers again.
-                ASSERT_TRUE(navigations.wait_for(target)) << how;
-                EXPECT_EQ(current_document(app, reports, "pet"), document) << how;
-                EXPECT_TRUE(reports.of("pet", "leaving").empty()) << how;
+            // Another site, and addresses of the window's own scheme that name no page: one
+            // outside the assets (as the web view resolves it), none at all, and an asset that
+            // is no document. Any of them in place of the page would leave the window empty.
+            struct Target {
+                std::string written;
+                std::string asked;
+            };
+            const Target targets[] = {
+                {server.address("/remote.html"), server.address("/remote.html")},
+                {"tovikin://localhost/../../etc/passwd", "tovikin://localhost/etc/passwd"},
+                {"tovikin://localhost/missing.html", "tovikin://localhost/missing.html"},
+                {"tovikin://localhost/bridge_test.js", "tovikin://localhost/bridge_test.js"},
+            };
+            for (const auto &target : targets) {
+                for (const std::string how : {"location", "link", "open"}) {
+                    ASSERT_TRUE(app.emit_to("pet", "go",
+                                            {{"how", how}, {"target", target.written + "?" + how}})
+                                    .has_value());
+                    // Let through, the navigation would unload the page before it answers again.
+                    // A load from the network may be stopped before the web view asks whether
+                    // to navigate; the server would see it if it were not.
+                    if (target.asked.starts_with("tovikin:")) {
+                        ASSERT_TRUE(navigations.wait_for(target.asked + "?" + how))
+                            << how << " " << target.written;
+                    }
+                    ASSERT_EQ(current_document(app, reports, "pet"), document)
+                        << how << " " << target.written;
+                    ASSERT_TRUE(reports.of("pet", "leaving").empty())
+                        << how << " " << target.written;
+                }
             }
             EXPECT_EQ(server.requests(), std::vector<std::string>{});
         });
@@ -298,10 +324,13 @@ TEST(GtkWebView, APageFromElsewhereGetsNoBridgeAndNoCommand) {
     const int status =
         run_host(test_context({window_at("pet", "guard", 200, 150)}), reports, [&](const App &app) {
             ASSERT_TRUE(reports.wait_for("pet", "ready"));
-            // With the window's own navigation policy out of the way, the page can leave.
+            // With the window's own navigation policy and its network filter out of the way, the
+            // page can leave.
             ASSERT_TRUE(app.post_and_wait([] {
                 WebKitWebView *view = web_view_of("deskhost test pet");
                 ASSERT_NE(view, nullptr);
+                webkit_user_content_manager_remove_all_filters(
+                    webkit_web_view_get_user_content_manager(view));
                 const guint decide = g_signal_lookup("decide-policy", WEBKIT_TYPE_WEB_VIEW);
                 while (
                     const gulong handler = g_signal_handler_find(
@@ -353,6 +382,84 @@ TEST(GtkWebView, AWebProcessThatDiesIsReplacedAndThePageShownAgain) {
             EXPECT_NE(second, first);
             EXPECT_EQ(current_document(app, reports, "pet"), second);
         });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(GtkWebView, NoRequestOrConnectionOfAPageLeavesTheHost) {
+    // One listener for each way a page may reach out, so that a connection tells which way got
+    // through. The page's own policy lets every one of them through: the host must stop them.
+    struct Way {
+        std::string how;
+        std::string target;
+        std::shared_ptr<LoopbackServer> server;
+    };
+    std::vector<Way> ways;
+    std::vector<std::string> images = {"'self'"};
+    std::vector<std::string> connects = {"'self'"};
+    for (const std::string how : {"fetch", "image", "websocket", "preconnect", "link", "blank"}) {
+        auto server = std::make_shared<LoopbackServer>(std::map<std::string, std::string>{});
+        const auto origin = "127.0.0.1:" + std::to_string(server->port());
+        ways.push_back(
+            {how, (how == "websocket" ? "ws://" : "http://") + origin + "/" + how, server});
+        images.push_back("http://" + origin);
+        connects.insert(connects.end(), {"http://" + origin, "ws://" + origin});
+    }
+    // The program's policy names its IPC and asset origins by host names that resolve to the
+    // loopback address, on the default port: tried too where that port is free to listen on.
+    try {
+        auto local = std::make_shared<LoopbackServer>(std::map<std::string, std::string>{}, 80);
+        ways.push_back({"fetch", "http://ipc.localhost/ipc", local});
+        ways.push_back({"image", "http://asset.localhost/picture.png", local});
+        images.push_back("http://asset.localhost");
+        connects.push_back("http://ipc.localhost");
+    } catch (const std::runtime_error &) {
+        std::cout << "port 80 is taken or not permitted: ipc.localhost and asset.localhost are "
+                     "not tried\n";
+    }
+    auto context = test_context({window_at("pet", "reach", 200, 150)});
+    context.csp.directives = {
+        {"default-src", {"'self'"}}, {"img-src", images}, {"connect-src", connects}};
+    PageReports reports;
+    const int status = run_host(std::move(context), reports, [&](const App &app) {
+        const NavigationRequests navigations{app};
+        const auto try_every_way = [&] {
+            for (const auto &way : ways) {
+                const auto before = reports.of("pet", "reached").size();
+                ASSERT_TRUE(app.emit_to("pet", "reach", {{"how", way.how}, {"target", way.target}})
+                                .has_value());
+                ASSERT_TRUE(eventually([&] {
+                    return reports.of("pet", "reached").size() > before;
+                })) << way.target;
+                EXPECT_NE(reports.of("pet", "reached").back().payload["outcome"], "answered")
+                    << way.target;
+                if (way.how == "link" || way.how == "blank") {
+                    // A click of the user's, the pointer passing over the link on its way.
+                    xdotool("mousemove 250 200 mousemove 400 320 click 1");
+                    EXPECT_TRUE(navigations.wait_for(way.target)) << way.target;
+                }
+            }
+        };
+        ASSERT_TRUE(reports.wait_for("pet", "ready"));
+        try_every_way();
+        // The web process that takes over from one that died is held to the same.
+        const auto processes = web_processes();
+        ASSERT_EQ(processes.size(), 1u);
+        ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
+        ASSERT_TRUE(eventually([&] { return reports.of("pet", "ready").size() == 2; }));
+        try_every_way();
+        // Nothing marks the end of a connection opened ahead of need, as for a preconnect: the
+        // listeners get a short while to see one.
+        (void)eventually(
+            [&] {
+                return std::ranges::any_of(
+                    ways, [](const Way &way) { return way.server->connections() > 0; });
+            },
+            std::chrono::seconds{2});
+        for (const auto &way : ways) {
+            EXPECT_EQ(way.server->connections(), 0) << way.target;
+            EXPECT_EQ(way.server->requests(), std::vector<std::string>{}) << way.target;
+        }
+    });
     EXPECT_EQ(status, 0);
 }
 

@@ -94,7 +94,13 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
     if (const ErrorPtr error{failure}) {
         return std::unexpected("unable to start the task runtime: " + std::string{error->message});
     }
-    backend->m_web_context = ObjectPtr<WebKitWebContext>{webkit_web_context_new()};
+    // The web views keep nothing on disk: no cache, cookies, storage or other website data.
+    backend->m_web_context = ObjectPtr<WebKitWebContext>{webkit_web_context_new_ephemeral()};
+    auto filter = network_block_filter();
+    if (!filter) {
+        return std::unexpected(filter.error());
+    }
+    backend->m_network_filter = std::move(*filter);
     register_asset_scheme(backend->m_web_context.get(), backend->m_scheme, context.assets,
                           context.csp);
     open_main_thread();
@@ -107,7 +113,8 @@ GtkBackend::create_window(const WindowConfig &config, WindowCallbacks callbacks)
     // handler of the end of this one) keeps its record.
     auto gone = std::make_shared<std::weak_ptr<GtkWebWindow>>();
     auto window = GtkWebWindow::create(
-        config, std::move(callbacks), WebViewSetup{m_web_context.get(), m_scheme},
+        config, std::move(callbacks),
+        WebViewSetup{m_web_context.get(), m_scheme, m_network_filter.get()},
         [weak_self = weak_from_this(), label = config.label, gone] {
             auto self = weak_self.lock();
             if (!self) {

@@ -4,6 +4,7 @@
 
 #include "deskhost/backend.hpp"
 #include "gtk/gtk_handles.hpp"
+#include "gtk/gtk_offline.hpp"
 #include "gtk/gtk_web_window.hpp"
 
 #include <gtk/gtk.h>
@@ -65,6 +66,7 @@ class GtkBackend final : public Backend, public std::enable_shared_from_this<Gtk
     // The display GDK opened, for connections of other threads to the same server.
     const std::string m_display_name;
     ObjectPtr<WebKitWebContext> m_web_context;
+    ContentFilterPtr m_network_filter;
     std::unique_ptr<GThreadPool, PoolFree> m_pool;
     // Whether a tray may hold a session bus connection with answers still to write at the end.
     std::atomic<bool> m_tray_made = false;

@@ -78,6 +78,13 @@ std::string page_address(std::string_view scheme, std::string_view url) {
     return std::string{scheme} + "://localhost/" + std::string{url};
 }
 
+bool is_same_document(std::string_view page, std::string_view address) {
+    const auto document = [](std::string_view text) {
+        return text.substr(0, text.find_first_of("?#"));
+    };
+    return document(page) == document(address);
+}
+
 bool is_local_address(std::string_view scheme, std::string_view address) {
     const auto prefix = std::string{scheme} + "://localhost/";
     return address.starts_with(prefix);

@@ -21,6 +21,9 @@ namespace deskhost::gtk {
 // when it already names a scheme.
 [[nodiscard]] std::string page_address(std::string_view scheme, std::string_view url);
 
+// Whether `address` names the document of `page`: the same address up to its query or fragment.
+[[nodiscard]] bool is_same_document(std::string_view page, std::string_view address);
+
 // Whether an address is one of the embedded pages.
 [[nodiscard]] bool is_local_address(std::string_view scheme, std::string_view address);
 

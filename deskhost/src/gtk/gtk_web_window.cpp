@@ -2,6 +2,7 @@
 
 #include "bridge/startup_script.hpp"
 #include "gtk/gtk_main_thread.hpp"
+#include "gtk/gtk_offline.hpp"
 #include "gtk/gtk_scheme.hpp"
 
 #include <cmath>
@@ -202,8 +203,10 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
     const std::string handler{bridge::message_handler_name};
     webkit_user_content_manager_register_script_message_handler_with_reply(
         m_content.get(), handler.c_str(), nullptr);
+    webkit_user_content_manager_add_filter(m_content.get(), setup.network_filter);
 
     const ObjectPtr<WebKitSettings> settings{webkit_settings_new()};
+    keep_offline(settings.get());
     if (config.user_agent) {
         webkit_settings_set_user_agent(settings.get(), config.user_agent->c_str());
     }
@@ -502,15 +505,19 @@ gboolean GtkWebWindow::on_page_message(WebKitUserContentManager *, JSCValue *val
 
 gboolean GtkWebWindow::on_decide_policy(WebKitWebView *, WebKitPolicyDecision *decision,
                                         WebKitPolicyDecisionType type, gpointer self) {
-    // A window shows the embedded pages and nothing else: a page setting its location or
-    // following a link elsewhere, or a link dropped on the window, must not take the window and
-    // its bridge to another page. New windows are never opened.
+    // A window shows the page it was made to show and nothing else: a page setting its location
+    // or following a link elsewhere, or a link dropped on the window, must not take the window
+    // and its bridge to another page. Nor may another address of the embedded assets replace
+    // the page: one that names no asset, or an asset that is no page, would leave the window
+    // empty for good. New windows are never opened.
     switch (type) {
     case WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION: {
         WebKitNavigationAction *action = webkit_navigation_policy_decision_get_navigation_action(
             WEBKIT_NAVIGATION_POLICY_DECISION(decision));
         const char *uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-        if (uri != nullptr && is_local_address(static_cast<GtkWebWindow *>(self)->m_scheme, uri)) {
+        const auto &window = *static_cast<GtkWebWindow *>(self);
+        if (uri != nullptr && is_local_address(window.m_scheme, uri) &&
+            is_same_document(window.m_address, uri)) {
             webkit_policy_decision_use(decision);
         } else {
             webkit_policy_decision_ignore(decision);

@@ -25,6 +25,8 @@ namespace deskhost::gtk {
 struct WebViewSetup {
     WebKitWebContext *context = nullptr;
     std::string scheme;
+    // Blocks every load from the network.
+    WebKitUserContentFilter *network_filter = nullptr;
 };
 
 class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_this<GtkWebWindow> {

@@ -122,6 +122,56 @@ const cases = {
     await bridge.listen("ping", () => report({ kind: "pong", documentId }));
     report({ kind: "ready", documentId });
   },
+  // Tries to reach an address the test names in one way at a time, and tells how each attempt
+  // ended as far as the page can see. A link covers the whole page, for the test to click.
+  async reach() {
+    const settle = (subject) =>
+      new Promise((resolve) => {
+        subject.onload = subject.onopen = () => resolve("answered");
+        subject.onerror = () => resolve("failed");
+      });
+    const link = (target, frame) => {
+      const anchor = document.createElement("a");
+      anchor.href = target;
+      anchor.target = frame;
+      anchor.style.cssText = "position:fixed;inset:0;display:block";
+      document.body.replaceChildren(anchor);
+      return "placed";
+    };
+    const attempts = {
+      fetch: (target) =>
+        fetch(target).then(
+          () => "answered",
+          () => "failed",
+        ),
+      image: (target) => {
+        const image = new Image();
+        const settled = settle(image);
+        image.src = target;
+        return settled;
+      },
+      websocket: (target) => {
+        try {
+          return settle(new WebSocket(target));
+        } catch {
+          return "refused";
+        }
+      },
+      preconnect: (target) => {
+        const hint = document.createElement("link");
+        hint.rel = "preconnect";
+        hint.href = target;
+        document.head.append(hint);
+        return "placed";
+      },
+      link: (target) => link(target, "_self"),
+      blank: (target) => link(target, "_blank"),
+    };
+    await bridge.listen("reach", async ({ how, target }) => {
+      report({ kind: "reached", how, outcome: await attempts[how](target) });
+    });
+    report({ kind: "ready" });
+  },
   // Takes dropped links itself and reports them, but leaves the drop's default alone.
   async dropzone() {
     for (const type of ["dragenter", "dragover"]) {

@@ -25,18 +25,25 @@ void send_all(int connection, std::string_view data) {
 
 } // namespace
 
-LoopbackServer::LoopbackServer(std::map<std::string, std::string> pages)
+LoopbackServer::LoopbackServer(std::map<std::string, std::string> pages, std::uint16_t port)
     : m_pages(std::move(pages)) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(port);
     socklen_t length = sizeof address;
+    // A port of an earlier run's closed connections is free again at once.
+    const int reuse = 1;
     if (m_listener < 0 ||
+        ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse) != 0 ||
         ::bind(m_listener, reinterpret_cast<const sockaddr *>(&address), sizeof address) != 0 ||
         ::listen(m_listener, 16) != 0 ||
         ::getsockname(m_listener, reinterpret_cast<sockaddr *>(&address), &length) != 0 ||
         ::pipe2(m_stop, O_CLOEXEC) != 0) {
+        if (m_listener >= 0) {
+            ::close(m_listener);
+        }
         throw std::runtime_error("the loopback server cannot listen");
     }
     m_port = ntohs(address.sin_port);
@@ -57,6 +64,11 @@ std::string LoopbackServer::address(std::string_view path) const {
 std::vector<std::string> LoopbackServer::requests() const {
     std::scoped_lock guard{m_lock};
     return m_requests;
+}
+
+int LoopbackServer::connections() const {
+    std::scoped_lock guard{m_lock};
+    return m_connections;
 }
 
 std::string LoopbackServer::wait_for(std::string_view prefix, std::chrono::milliseconds limit) {
@@ -90,6 +102,8 @@ void LoopbackServer::serve() {
             const int connection = ::accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
             if (connection >= 0) {
                 open.emplace(connection, std::string{});
+                std::scoped_lock guard{m_lock};
+                ++m_connections;
             }
         }
         for (auto at = waiting.begin() + 2; at != waiting.end(); ++at) {

@@ -86,6 +86,8 @@ tovikin_program_tests(ProgramReloadTest program_reload_test
 tovikin_program_tests(ProgramMenuTest program_menu_test
     TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows
     ThePetShownFromTheTrayLeavesTheFocusWhereSettingsTakeIt)
+tovikin_program_tests(ProgramFilesTest program_files_test
+    ARunLeavesNothingButItsTwoFiles)
 tovikin_program_tests(ProgramPointerTest program_pointer_test
     DraggingThePetMovesItsWindowAndTheNextStartPutsItThere
     APressHeldOnTheHeadPetsTheCatWhichClosesItsEyes)

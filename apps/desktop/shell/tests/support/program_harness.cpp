@@ -178,7 +178,7 @@ Program::Program(const fs::path &folder, const Environment &changes)
     : Program(folder, changes, {TOVIKIN_PROGRAM}) {}
 
 Program::Program(const fs::path &folder, const Environment &changes,
-                 const std::vector<std::string> &command)
+                 const std::vector<std::string> &command, const fs::path &working_folder)
     : m_stderr(folder / "stderr.txt") {
     std::map<std::string, std::string> variables;
     for (char **entry = environ; *entry != nullptr; ++entry) {
@@ -208,6 +208,9 @@ Program::Program(const fs::path &folder, const Environment &changes,
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, m_stderr.c_str(),
                                      O_WRONLY | O_CREAT | O_APPEND, 0644);
+    if (!working_folder.empty()) {
+        posix_spawn_file_actions_addchdir_np(&actions, working_folder.c_str());
+    }
     auto arguments = command;
     std::vector<char *> argv;
     for (auto &argument : arguments) {
@@ -589,7 +592,7 @@ std::expected<Variant, std::string> StatusArea::call(const std::string &path, co
 
 PetSession::PetSession(const Json &preferences, SessionOptions options)
     : m_environment(std::move(options.environment)), m_data_home(m_folder.path() / "data"),
-      m_config_home(m_folder.path() / "config") {
+      m_config_home(m_folder.path() / "config"), m_confined(options.confined) {
     store_preferences(m_data_home, preferences);
     fs::create_directories(m_config_home / "gtk-3.0");
     std::ofstream(m_config_home / "gtk-3.0" / "settings.ini")
@@ -611,7 +614,20 @@ void PetSession::start() {
     auto changes = m_environment;
     changes.merge(environment(m_data_home));
     changes["XDG_CONFIG_HOME"] = m_config_home.string();
-    m_program = std::make_unique<Program>(m_folder.path(), changes);
+    fs::path working_folder;
+    if (m_confined) {
+        const auto &folder = m_folder.path();
+        changes["HOME"] = (folder / "home").string();
+        changes["XDG_CACHE_HOME"] = (folder / "cache").string();
+        changes["XDG_RUNTIME_DIR"] = (folder / "runtime").string();
+        working_folder = folder / "work";
+        for (const char *made : {"home", "runtime", "work"}) {
+            fs::create_directories(folder / made);
+        }
+        fs::permissions(folder / "runtime", fs::perms::owner_all);
+    }
+    m_program = std::make_unique<Program>(
+        m_folder.path(), changes, std::vector<std::string>{TOVIKIN_PROGRAM}, working_folder);
     const auto found = [&] {
         if (const auto window = m_desktop.window_titled(m_program->pid(), pet_title)) {
             m_pet = *window;

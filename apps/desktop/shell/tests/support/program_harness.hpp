@@ -66,14 +66,15 @@ using Environment = std::map<std::string, std::optional<std::string>>;
 // would have left them.
 void store_preferences(const fs::path &data_home, const nlohmann::json &preferences);
 
-// The program as a child process with its own environment; standard error goes to a file in
-// `folder`. Killed at the end of the test unless it ended.
+// The program as a child process with its own environment, started in `working_folder` (the
+// test's own when empty); standard error goes to a file in `folder`. Killed at the end of the
+// test unless it ended.
 class Program {
   public:
     Program(const fs::path &folder, const Environment &changes);
     // Another program of the tests, started the same way with `command` (its path and arguments).
     Program(const fs::path &folder, const Environment &changes,
-            const std::vector<std::string> &command);
+            const std::vector<std::string> &command, const fs::path &working_folder = {});
     Program(const Program &) = delete;
     Program &operator=(const Program &) = delete;
     ~Program();
@@ -230,6 +231,10 @@ struct SessionOptions {
     // Variables of the program's environment to set or remove besides its data and configuration
     // folders, such as GDK_SCALE.
     Environment environment;
+    // The program's home, cache and runtime folders and the folder it starts in lie in the
+    // session's folder too (its data and configuration folders always do), so that everything
+    // it leaves on disk is found there.
+    bool confined = false;
 };
 
 // The program started with a data folder of its own holding `preferences` and a desktop
@@ -244,6 +249,7 @@ class PetSession {
     [[nodiscard]] Desktop &desktop() { return m_desktop; }
     [[nodiscard]] StatusArea &status_area() { return *m_status_area; }
     [[nodiscard]] const fs::path &data_home() const { return m_data_home; }
+    [[nodiscard]] const fs::path &folder() const { return m_folder.path(); }
     [[nodiscard]] unsigned long pet() const { return m_pet; }
     // Where the pet window is now; the place it had when it was found if it cannot be read.
     [[nodiscard]] Place pet_place() const;
@@ -258,6 +264,7 @@ class PetSession {
     TempFolder m_folder;
     fs::path m_data_home;
     fs::path m_config_home;
+    bool m_confined = false;
     Desktop m_desktop;
     std::unique_ptr<StatusArea> m_status_area;
     std::unique_ptr<Program> m_program;
