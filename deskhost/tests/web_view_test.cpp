@@ -442,7 +442,7 @@ TEST(GtkWebView, NoRequestOrConnectionOfAPageLeavesTheHost) {
         ASSERT_TRUE(reports.wait_for("pet", "ready"));
         try_every_way();
         // The web process that takes over from one that died is held to the same.
-        const auto processes = web_processes();
+        const auto processes = test_support::web_processes_of(getpid());
         ASSERT_EQ(processes.size(), 1u);
         ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
         ASSERT_TRUE(eventually([&] { return reports.of("pet", "ready").size() == 2; }));

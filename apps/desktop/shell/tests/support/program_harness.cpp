@@ -402,32 +402,6 @@ void Desktop::focus_window_of_another_application() {
     XSync(display, False);
 }
 
-std::optional<unsigned long> Desktop::focused_window() const {
-    ::Display *display = m_connection->display;
-    ::Window focus = 0;
-    int revert = 0;
-    XGetInputFocus(display, &focus, &revert);
-    const ::Window root_window = DefaultRootWindow(display);
-    // A toolkit may put the focus on a window inside its top-level one.
-    while (focus != None && focus != PointerRoot && focus != root_window) {
-        ::Window root = 0;
-        ::Window parent = 0;
-        ::Window *children = nullptr;
-        unsigned count = 0;
-        if (XQueryTree(display, focus, &root, &parent, &children, &count) == 0) {
-            return std::nullopt;
-        }
-        if (children != nullptr) {
-            XFree(children);
-        }
-        if (parent == root_window) {
-            return focus;
-        }
-        focus = parent;
-    }
-    return std::nullopt;
-}
-
 void Desktop::close(unsigned long window) {
     ::Display *display = m_connection->display;
     XEvent event{};
@@ -498,7 +472,8 @@ std::optional<unsigned long> Desktop::focused_window() const {
     ::Window focus = 0;
     int revert = 0;
     XGetInputFocus(display, &focus, &revert);
-    // The window manager marks the windows it manages; the focus may be on one of their children.
+    // The focus may be on a window inside the application's own; a window manager marks the
+    // windows it manages, and without one the application's window is a child of the root.
     for (::Window window = focus; window != 0 && window != PointerRoot && window != root;) {
         if (has_property(display, window, "WM_STATE", AnyPropertyType, 0)) {
             return window;
@@ -512,6 +487,9 @@ std::optional<unsigned long> Desktop::focused_window() const {
         }
         if (children != nullptr) {
             XFree(children);
+        }
+        if (parent == root) {
+            return window;
         }
         window = parent;
     }

@@ -167,8 +167,9 @@ class Desktop {
     // Maps a plain window of the test's own and gives it the keyboard focus, as another
     // application would have it while the user types.
     void focus_window_of_another_application();
-    // The top-level window that holds the keyboard focus; none when the focus is on the root or
-    // nowhere.
+    // The application window that holds the keyboard focus: the one a window manager marks as
+    // its client (not the frame around it), else the top-level one; none when the focus is on
+    // the root or nowhere.
     [[nodiscard]] std::optional<unsigned long> focused_window() const;
     // Asks `window` to close, as a window manager's close button does.
     void close(unsigned long window);
@@ -183,8 +184,6 @@ class Desktop {
     // Waits, within a bound, until the window manager has handled all that was asked of it so far
     // (a window mapped, the focus given or not); whether it answered.
     [[nodiscard]] bool window_manager_caught_up() const;
-    // The application window that holds the keyboard focus (not the frame around it), if any.
-    [[nodiscard]] std::optional<unsigned long> focused_window() const;
     // The window that focus_window_of_another_application made, once made.
     [[nodiscard]] unsigned long window_of_another_application() const;
     [[nodiscard]] std::string title(unsigned long window) const;
