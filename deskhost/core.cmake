@@ -11,6 +11,7 @@ add_library(deskhost STATIC
     src/app/app_core.cpp
     src/app/boundary.cpp
     src/app/window.cpp
+    src/bridge/json_text.cpp
     src/bridge/page_request.cpp
     src/bridge/responder.cpp
     src/paths.cpp
@@ -87,6 +88,7 @@ target_link_libraries(deskhost_gtk_host_test
 deskhost_display_tests(deskhost_gtk_host GtkHost
         PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove
         PageCommandsGetRepliesAndErrorTexts
+        RequestTextsAreTakenWholeAndRepliesAndEventsKeepTheirMembersInOrder
         EventsReachOnlyTheirWindowAndTheAccessListHolds
         EventsSentAtOnceFromManyThreadsArriveWholeAndInOrder
         DraggingThePageMovesTheWindowAndReportsTheMoves

@@ -9,7 +9,10 @@
 
 #include <mutex>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 
 namespace deskhost {
 namespace {
@@ -52,8 +55,12 @@ std::expected<nlohmann::json, std::string> reply_of(const std::shared_ptr<FakeRe
     return got ? *got : std::unexpected(std::string{"<no reply>"});
 }
 
+// Members out of their sorted order, at two levels.
+constexpr std::string_view ordered_text = R"({"secure":false,"keys":["KeyA"],"a":{"z":1,"y":2}})";
+
 // An application on the fake platform with the windows pet, settings and permissions, whose
-// handler answers "echo" with its arguments and "throw" by throwing.
+// handler answers "echo" with its arguments, "ordered" with `ordered_text` and "throw" by
+// throwing.
 class RunningApp : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -69,6 +76,10 @@ class RunningApp : public ::testing::Test {
                     }
                     if (request.command == "throw") {
                         throw std::runtime_error("boom");
+                    }
+                    if (request.command == "ordered") {
+                        request.responder.resolve(*JsonText::from(std::string{ordered_text}));
+                        return true;
                     }
                     return false;
                 })
@@ -180,6 +191,30 @@ TEST_F(RunningApp, PageRequestsAreRoutedThroughTheAccessList) {
          true,
          std::unexpected("invalid args `event` for command `plugin:event|listen`: missing "
                          "required key")},
+        // A handler is a request id of the page: a non-negative integer, nothing else.
+        {"pet",
+         "plugin:event|listen",
+         {{"event", "tap:left"}, {"handler", -5}},
+         true,
+         std::unexpected("invalid args `handler` for command `plugin:event|listen`: expected an "
+                         "integer from 0 to 18446744073709551615, found -5")},
+        {"pet",
+         "plugin:event|listen",
+         {{"event", "tap:left"}, {"handler", 2.5}},
+         true,
+         std::unexpected("invalid args `handler` for command `plugin:event|listen`: expected an "
+                         "integer from 0 to 18446744073709551615, found 2.5")},
+        {"pet",
+         "plugin:event|listen",
+         {{"event", "tap:left"}, {"handler", "3"}},
+         true,
+         std::unexpected("invalid args `handler` for command `plugin:event|listen`: expected an "
+                         "integer from 0 to 18446744073709551615, found string")},
+        {"pet",
+         "plugin:event|listen",
+         {{"event", "tap:left"}, {"handler", 18446744073709551615u}},
+         true,
+         18446744073709551615u},
         {"settings", "plugin:event|unlisten", listen_args, true, nullptr},
         {"permissions", "plugin:event|unlisten", listen_args, true,
          std::unexpected("plugin:event|unlisten not allowed on window \"permissions\"")},
@@ -214,6 +249,7 @@ TEST_F(RunningApp, PageRequestsAreRoutedThroughTheAccessList) {
 }
 
 TEST(PageRequest, ReadsIdCommandAndArguments) {
+    using namespace std::string_literals;
     struct Case {
         std::string json;
         std::expected<std::string, std::string> command;
@@ -246,6 +282,20 @@ TEST(PageRequest, ReadsIdCommandAndArguments) {
          std::unexpected(std::string{"invalid request: duplicate field `id`"})},
         {R"({"id":12,"command":"x","args":{},"args":{}})",
          std::unexpected(std::string{"invalid request: duplicate field `args`"})},
+        // Exactly one JSON value: whitespace around it as JSON allows, nothing else.
+        {" \t\r\n{\"id\":13,\"command\":\"x\"} \t\r\n", "x"},
+        {"\xEF\xBB\xBF{\"id\":14,\"command\":\"x\"}",
+         std::unexpected(std::string{"invalid request: not a JSON object"})},
+        {"{\"id\":15,\"command\":\"x\"}\0garbage"s,
+         std::unexpected(std::string{"invalid request: not a JSON object"})},
+        {"{\"id\":16,\"command\":\"x\"}\0"s,
+         std::unexpected(std::string{"invalid request: not a JSON object"})},
+        {R"({"id":17,"command":"x"} xyz)",
+         std::unexpected(std::string{"invalid request: not a JSON object"})},
+        {"\xC2\xA0{\"id\":18,\"command\":\"x\"}",
+         std::unexpected(std::string{"invalid request: not a JSON object"})},
+        // A command name may hold any character, a NUL among them.
+        {R"({"id":19,"command":"a\u0000b"})", "a\0b"s},
     };
     for (const auto &test : cases) {
         const auto parsed = bridge::parse_page_request(test.json);
@@ -260,13 +310,57 @@ TEST(PageRequest, ReadsIdCommandAndArguments) {
     }
 }
 
-TEST(PageRequest, TakesArgumentsNestedAMillionLevelsDeep) {
-    constexpr std::size_t depth = 1'000'000;
-    const auto json = R"({"id":6,"command":"x","args":{"a":)" + std::string(depth, '[') +
-                      std::string(depth, ']') + "}}";
-    const auto parsed = bridge::parse_page_request(json);
-    ASSERT_TRUE(parsed.has_value()) << parsed.error();
-    EXPECT_TRUE(parsed->args.at("a").is_array());
+// `depth` arrays, or objects with the key "k", one inside the other.
+std::string nested(std::size_t depth, bool objects) {
+    std::string text;
+    text.reserve(depth * 6);
+    for (std::size_t level = 0; level < depth; ++level) {
+        text += objects ? R"({"k":)" : "[";
+    }
+    text += objects ? "null" : "";
+    for (std::size_t level = 0; level < depth; ++level) {
+        text += objects ? '}' : ']';
+    }
+    return text;
+}
+
+TEST(PageRequest, RefusesValuesNestedDeeperThanTheBoundWithoutBuildingThem) {
+    struct Case {
+        std::size_t depth;
+        bool objects;
+    };
+    // Up to the bound an argument is taken, whatever it holds; beyond it, even a million levels
+    // deep, it is refused with the argument error and no request is made of it.
+    const Case cases[] = {{bridge::max_nesting, false},
+                          {bridge::max_nesting, true},
+                          {bridge::max_nesting + 1, false},
+                          {bridge::max_nesting + 1, true},
+                          {3'000, false},
+                          {10'000, true},
+                          {100'000, false},
+                          {100'000, true},
+                          {1'000'000, false}};
+    for (const auto &test : cases) {
+        const auto argument = nested(test.depth, test.objects);
+        const auto parsed = bridge::parse_page_request(
+            R"({"id":6,"command":"set_menu_labels","args":{"other":1,"labels":)" + argument + "}}");
+        if (test.depth <= bridge::max_nesting) {
+            ASSERT_TRUE(parsed.has_value()) << test.depth << ": " << parsed.error();
+            EXPECT_EQ(parsed->args.at("labels").dump(), argument);
+        } else {
+            ASSERT_FALSE(parsed.has_value()) << test.depth;
+            EXPECT_EQ(parsed.error(), "invalid args `labels` for command `set_menu_labels`: nested "
+                                      "deeper than 128 levels")
+                << test.depth;
+        }
+    }
+    // Outside the arguments, the request as a whole is refused.
+    for (const auto &json : {R"({"id":7,"command":"x","other":)" + nested(100'000, false) + "}",
+                             R"({"id":8,"command":"x","args":)" + nested(100'000, false) + "}"}) {
+        const auto parsed = bridge::parse_page_request(json);
+        ASSERT_FALSE(parsed.has_value());
+        EXPECT_EQ(parsed.error(), "invalid request: nested deeper than 128 levels");
+    }
 }
 
 TEST(PageReplies, ARequestGetsExactlyOneReplyEvenWhenItsResponderIsDropped) {
@@ -401,6 +495,51 @@ TEST_F(RunningApp, EventsGoToTheNamedWindowOnly) {
               (std::vector<testing::SentEvent>{{"tap:left", "Left"}}));
     EXPECT_TRUE(backend->window("permissions")->events().empty());
     EXPECT_EQ(app().emit_to("nobody", "x", nullptr).error(), "no window with the label `nobody`");
+}
+
+TEST_F(RunningApp, TextPayloadsAndRepliesReachThePageAsWritten) {
+    const auto text = *JsonText::from(std::string{ordered_text});
+    ASSERT_TRUE(app().emit_to("pet", "props:state", text).has_value());
+    ASSERT_TRUE(app().get_window("pet")->emit("props:state", text).has_value());
+    const auto events = backend->window("pet")->events();
+    ASSERT_EQ(events.size(), 2u);
+    for (const auto &event : events) {
+        EXPECT_EQ(event.text, ordered_text);
+    }
+    EXPECT_EQ(backend->window("pet")->send_from_page("ordered", {})->text(),
+              (std::expected<std::string, std::string>{ordered_text}));
+    // A value handed over as nlohmann::json goes compact, its keys sorted.
+    ASSERT_TRUE(app().emit_to("settings", "x", nlohmann::json::parse(ordered_text)).has_value());
+    EXPECT_EQ(backend->window("settings")->events().at(0).text,
+              R"({"a":{"y":2,"z":1},"keys":["KeyA"],"secure":false})");
+}
+
+TEST(JsonText, TakesExactlyOneJsonValue) {
+    using namespace std::string_literals;
+    const std::pair<std::string, bool> cases[] = {
+        {R"({"b":1,"a":2})", true},
+        {" \t\r\n[1, 2]\n", true},
+        {"null", true},
+        {R"("text")", true},
+        {"", false},
+        {"   ", false},
+        {R"({"a":1} {"b":2})", false},
+        {R"({"a":1} x)", false},
+        {"{\"a\":1}\0"s, false},
+        {"{\"a\":1}\0garbage"s, false},
+        {"\xEF\xBB\xBF{}", false},
+        {"{}\f", false},
+        {"\"\xFF\"", false},
+        {"{a:1}", false},
+        {"NaN", false},
+    };
+    for (const auto &[text, valid] : cases) {
+        const auto checked = JsonText::from(text);
+        EXPECT_EQ(checked.has_value(), valid) << text;
+        if (checked) {
+            EXPECT_EQ(checked->text(), text);
+        }
+    }
 }
 
 TEST_F(RunningApp, WindowOperationsReachThePlatformAndReportItsFailures) {

@@ -178,6 +178,46 @@ TEST(GtkHost, PageCommandsGetRepliesAndErrorTexts) {
     EXPECT_EQ(status, 0);
 }
 
+TEST(GtkHost, RequestTextsAreTakenWholeAndRepliesAndEventsKeepTheirMembersInOrder) {
+    constexpr std::string_view ordered = R"({"secure":false,"keys":["KeyA"],"a":{"z":1,"y":2}})";
+    HostHooks hooks;
+    hooks.commands = [&](const App &, Request &request) {
+        if (request.command != "ordered") {
+            return false;
+        }
+        request.responder.resolve(*JsonText::from(std::string{ordered}));
+        return true;
+    };
+    PageReports reports;
+    const int status = run_host(
+        test_context({test_window("pet", "strict")}), reports,
+        [&](const App &app) {
+            ASSERT_TRUE(reports.wait_for("pet", "strict"));
+            const auto result = reports.of("pet", "strict").front().payload;
+            const nlohmann::json refused{{"error", "invalid request: not a JSON object"}};
+            // Replies come as JSON text, which the start-up script parses.
+            EXPECT_EQ(result["spaced"], (nlohmann::json{{"value", "1"}}));
+            EXPECT_EQ(result["nulTail"], refused);
+            EXPECT_EQ(result["byteOrderMark"], refused);
+            EXPECT_EQ(result["trailing"], refused);
+            EXPECT_EQ(result["negativeHandler"],
+                      (nlohmann::json{{"error", "invalid args `handler` for command "
+                                                "`plugin:event|listen`: expected an integer "
+                                                "from 0 to 18446744073709551615, found -5"}}));
+            // The page's text is whole, a NUL byte written as JSON escapes it.
+            EXPECT_EQ(result["nulCommand"],
+                      (nlohmann::json{{"error", "command no\\u0000such not found"}}));
+            EXPECT_EQ(result["orderedReply"], ordered);
+
+            ASSERT_TRUE(
+                app.emit_to("pet", "ordered", *JsonText::from(std::string{ordered})).has_value());
+            ASSERT_TRUE(reports.wait_for("pet", "ordered"));
+            EXPECT_EQ(reports.of("pet", "ordered").front().payload["text"], ordered);
+        },
+        hooks);
+    EXPECT_EQ(status, 0);
+}
+
 TEST(GtkHost, EventsReachOnlyTheirWindowAndTheAccessListHolds) {
     PageReports reports;
     auto context = test_context({test_window("pet", "listen"), test_window("settings", "listen")});

@@ -68,6 +68,9 @@ class App {
     // Sends an event to the page of the window with this label only.
     [[nodiscard]] std::expected<void, std::string>
     emit_to(std::string_view label, std::string_view event, const nlohmann::json &payload) const;
+    // The page gets the payload's text as it stands, its members in the text's order.
+    [[nodiscard]] std::expected<void, std::string>
+    emit_to(std::string_view label, std::string_view event, const JsonText &payload) const;
 
     [[nodiscard]] std::expected<std::vector<Monitor>, std::string> monitors() const;
     // The pointer in physical pixels. Never waits for the main thread: other threads may ask as

@@ -6,6 +6,7 @@
 
 #include "deskhost/context.hpp"
 #include "deskhost/geometry.hpp"
+#include "deskhost/json_text.hpp"
 #include "deskhost/menu.hpp"
 #include "deskhost/shortcuts.hpp"
 #include "deskhost/tray.hpp"
@@ -43,7 +44,7 @@ struct PageMessage {
     bool local_page = false;
     // Takes the one reply: a JSON value, or an error text that rejects the page's promise. May be
     // called from any thread, at most once.
-    std::function<void(std::expected<nlohmann::json, std::string>)> reply;
+    std::function<void(std::expected<JsonText, std::string>)> reply;
 };
 
 // How a platform window reports back to the application. Called on the main thread.
@@ -71,7 +72,7 @@ class WindowBackend {
     [[nodiscard]] virtual std::expected<PhysicalPosition, std::string> outer_position() = 0;
     // Hands an event to the page's listeners; returns once it is queued for the page.
     [[nodiscard]] virtual std::expected<void, std::string>
-    deliver_event(std::string_view event, const nlohmann::json &payload) = 0;
+    deliver_event(std::string_view event, const JsonText &payload) = 0;
     // Moves the window with the pointer while the button that pressed on the page is held.
     [[nodiscard]] virtual std::expected<void, std::string> start_dragging() = 0;
 };

@@ -3,15 +3,20 @@
 // text. The application hands each command that is not one of the host's own operations to the
 // program's command handler, on the main thread.
 
+#include "deskhost/json_text.hpp"
 #include "deskhost/window.hpp"
 
 #include <nlohmann/json.hpp>
 
+#include <concepts>
+#include <cstdint>
 #include <expected>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace deskhost {
 
@@ -27,7 +32,7 @@ namespace deskhost {
 // forever.
 class Responder {
   public:
-    using Reply = std::function<void(std::expected<nlohmann::json, std::string>)>;
+    using Reply = std::function<void(std::expected<JsonText, std::string>)>;
 
     explicit Responder(Reply reply);
     Responder(Responder &&) noexcept;
@@ -36,10 +41,13 @@ class Responder {
     Responder &operator=(const Responder &) = delete;
     ~Responder();
 
-    void resolve(nlohmann::json value);
+    void resolve(const nlohmann::json &value);
+    // The page gets the text as it stands, its members in the text's order.
+    void resolve(JsonText value);
     void reject(std::string error);
     // Resolves with the value or rejects with the error text.
-    void respond(std::expected<nlohmann::json, std::string> result);
+    void respond(const std::expected<nlohmann::json, std::string> &result);
+    void respond(std::expected<JsonText, std::string> result);
 
   private:
     Reply m_reply;
@@ -54,18 +62,36 @@ struct Request {
     Responder responder;
 
     // Reads one argument as T; a missing key or a value that does not convert gives the host's
-    // argument error, which names the command and the key.
+    // argument error, which names the command and the key. An integer type takes only a JSON
+    // integer in its range: no fraction, no wrapping of a negative number into an unsigned one.
     template <class T>
     [[nodiscard]] std::expected<T, std::string> argument(std::string_view key) const {
         const auto found = args.find(key);
         if (found == args.end()) {
             return std::unexpected(argument_error(command, key, "missing required key"));
         }
+        if constexpr (std::integral<T> && !std::same_as<T, bool>) {
+            if (!fits<T>(*found)) {
+                return std::unexpected(argument_error(
+                    command, key,
+                    "expected an integer from " + std::to_string(std::numeric_limits<T>::min()) +
+                        " to " + std::to_string(std::numeric_limits<T>::max()) + ", found " +
+                        (found->is_number() ? found->dump() : std::string{found->type_name()})));
+            }
+        }
         try {
             return found->template get<T>();
         } catch (const nlohmann::json::exception &error) {
             return std::unexpected(argument_error(command, key, error.what()));
         }
+    }
+
+  private:
+    template <std::integral T> [[nodiscard]] static bool fits(const nlohmann::json &value) {
+        if (value.is_number_unsigned()) {
+            return std::in_range<T>(value.get<std::uint64_t>());
+        }
+        return value.is_number_integer() && std::in_range<T>(value.get<std::int64_t>());
     }
 };
 

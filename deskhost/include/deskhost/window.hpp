@@ -68,6 +68,9 @@ class Window {
     // Sends an event to this window's page only. Returns once it is on its way.
     [[nodiscard]] std::expected<void, std::string> emit(std::string_view event,
                                                         const nlohmann::json &payload) const;
+    // The page gets the payload's text as it stands, its members in the text's order.
+    [[nodiscard]] std::expected<void, std::string> emit(std::string_view event,
+                                                        const JsonText &payload) const;
 
     // Adds a handler for this window's events (moves, the end of its web process, its own end).
     // Handlers run on the main thread.

@@ -48,6 +48,11 @@ std::expected<Window, std::string> App::create_window(WindowConfig config) const
 
 std::expected<void, std::string> App::emit_to(std::string_view label, std::string_view event,
                                               const nlohmann::json &payload) const {
+    return emit_to(label, event, JsonText::of(payload));
+}
+
+std::expected<void, std::string> App::emit_to(std::string_view label, std::string_view event,
+                                              const JsonText &payload) const {
     const auto window = m_core->find_window(label);
     if (!window) {
         return std::unexpected("no window with the label `" + std::string{label} + "`");

@@ -117,6 +117,11 @@ std::expected<void, std::string> Window::post_close() const {
 
 std::expected<void, std::string> Window::emit(std::string_view event,
                                               const nlohmann::json &payload) const {
+    return emit(event, JsonText::of(payload));
+}
+
+std::expected<void, std::string> Window::emit(std::string_view event,
+                                              const JsonText &payload) const {
     return on_live_window(
         *m_entry, [&](WindowBackend &window) { return window.deliver_event(event, payload); });
 }

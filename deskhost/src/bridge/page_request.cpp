@@ -12,13 +12,14 @@ namespace {
 
 using Json = nlohmann::json;
 
-// The first key that an object of a request names twice, found while the request is parsed (the
-// parsed value keeps only the last of the two, so the repeat is seen only then).
-class RepeatedKeys {
+// The first fault in the shape of a request, found while it is parsed: a key that an object names
+// twice (the parsed value keeps only the last of the two, so the repeat is seen only then), or a
+// value nested deeper than `max_nesting`.
+class ShapeFaults {
   public:
-    struct Repeat {
-        std::string key;
-        // The argument (a key of `args`) that holds the repeat; empty when the repeat is outside
+    struct Fault {
+        std::string description;
+        // The argument (a key of `args`) that holds the fault; empty when the fault is outside
         // the arguments.
         std::string argument;
     };
@@ -27,18 +28,14 @@ class RepeatedKeys {
         return [this](int, Json::parse_event_t event, Json &parsed) {
             switch (event) {
             case Json::parse_event_t::object_start:
-                m_path.push_back(Open::object);
-                m_keys.emplace_back();
+                open(Open::object);
                 break;
             case Json::parse_event_t::array_start:
-                m_path.push_back(Open::array);
+                open(Open::array);
                 break;
             case Json::parse_event_t::object_end:
-                m_keys.pop_back();
-                m_path.pop_back();
-                break;
             case Json::parse_event_t::array_end:
-                m_path.pop_back();
+                close();
                 break;
             case Json::parse_event_t::key:
                 seen(parsed.get<std::string>());
@@ -50,46 +47,98 @@ class RepeatedKeys {
         };
     }
 
-    [[nodiscard]] const std::optional<Repeat> &first() const { return m_first; }
+    [[nodiscard]] const std::optional<Fault> &first() const { return m_first; }
 
   private:
-    // What each open value on the way from the request down is; arguments may nest deep, so an
-    // array costs one entry here and nothing more.
     enum class Open : char { object, array };
 
+    struct Level {
+        Open open;
+        // The keys seen so far in this object.
+        std::set<std::string, std::less<>> keys;
+    };
+
+    // m_path[0] is the request, m_path[1] the value of its last key.
+    [[nodiscard]] bool in_args() const { return m_path.size() >= 2 && m_request_key == "args"; }
+    [[nodiscard]] bool in_args_object() const {
+        return in_args() && m_path[1].open == Open::object;
+    }
+
+    void note(std::string description, std::string argument) {
+        if (!m_first) {
+            m_first = Fault{std::move(description), std::move(argument)};
+        }
+    }
+
+    void open(Open kind) {
+        if (m_beyond > 0 || nesting_after_open() > max_nesting) {
+            // Nothing within a value that is too deep is looked at; only its end is waited for.
+            if (m_beyond++ == 0) {
+                note("nested deeper than " + std::to_string(max_nesting) + " levels",
+                     in_args_object() ? m_argument : std::string{});
+            }
+            return;
+        }
+        m_path.push_back(Level{kind, {}});
+    }
+
+    void close() {
+        if (m_beyond > 0) {
+            --m_beyond;
+        } else {
+            m_path.pop_back();
+        }
+    }
+
+    // How many arrays and objects deep the value that opens now is, counted within the argument
+    // (or the member of the request) that holds it.
+    [[nodiscard]] std::size_t nesting_after_open() const {
+        return in_args_object() ? m_path.size() - 1 : m_path.size();
+    }
+
     void seen(std::string key) {
-        // m_path[0] is the request, m_path[1] the value of its last key.
-        const bool in_args = m_path.size() >= 2 && m_request_key == "args";
-        if (!m_keys.back().insert(key).second && !m_first) {
-            m_first = Repeat{key, !in_args ? std::string{} : m_path.size() == 2 ? key : m_argument};
+        if (m_beyond > 0) {
+            return;
+        }
+        if (!m_path.back().keys.insert(key).second) {
+            note("duplicate field `" + key + "`", !in_args()           ? std::string{}
+                                                  : m_path.size() == 2 ? key
+                                                                       : m_argument);
         }
         if (m_path.size() == 1) {
             m_request_key = std::move(key);
-        } else if (in_args && m_path.size() == 2) {
+        } else if (in_args() && m_path.size() == 2) {
             m_argument = std::move(key);
         }
     }
 
-    std::vector<Open> m_path;
-    // The keys seen so far in each open object, innermost last.
-    std::vector<std::set<std::string, std::less<>>> m_keys;
+    std::vector<Level> m_path;
+    // How many arrays and objects are open beyond the depth looked at.
+    std::size_t m_beyond = 0;
     // The last key read in the request, and in its arguments.
     std::string m_request_key;
     std::string m_argument;
-    std::optional<Repeat> m_first;
+    std::optional<Fault> m_first;
 };
 
 } // namespace
 
 std::expected<PageRequest, std::string> parse_page_request(std::string_view json) {
-    RepeatedKeys repeated;
-    auto message = Json::parse(json, repeated.watch(), false);
+    // The parser alone would skip a byte-order mark and stop reading at a NUL byte.
+    if (json.starts_with("\xEF\xBB\xBF") || json.find('\0') != std::string_view::npos) {
+        return std::unexpected(std::string{"invalid request: not a JSON object"});
+    }
+    ShapeFaults faults;
+    // Parsing builds even a deep value without recursion, and the value is let go of without
+    // recursion too; only a copy would recurse, and a request with a value too deep goes no
+    // further than this function.
+    auto message = Json::parse(json, faults.watch(), false);
     if (!message.is_object()) {
         return std::unexpected(std::string{"invalid request: not a JSON object"});
     }
-    const auto &repeat = repeated.first();
-    if (repeat && repeat->argument.empty()) {
-        return std::unexpected("invalid request: duplicate field `" + repeat->key + "`");
+    const auto &fault = faults.first();
+    if (fault && fault->argument.empty()) {
+        return std::unexpected("invalid request: " + fault->description);
     }
     const auto id = message.find("id");
     const auto command = message.find("command");
@@ -100,17 +149,15 @@ std::expected<PageRequest, std::string> parse_page_request(std::string_view json
         return std::unexpected(std::string{"invalid request: missing command name"});
     }
     PageRequest request{id->get<std::uint64_t>(), command->get<std::string>(), Json::object()};
-    if (repeat) {
-        return std::unexpected(argument_error(request.command, repeat->argument,
-                                              "duplicate field `" + repeat->key + "`"));
+    if (fault) {
+        return std::unexpected(
+            argument_error(request.command, fault->argument, fault->description));
     }
     if (const auto args = message.find("args"); args != message.end() && !args->is_null()) {
         if (!args->is_object()) {
             return std::unexpected("invalid args for command `" + request.command +
                                    "`: expected an object");
         }
-        // Moved, not copied: a copy recurses once per level of nesting, and arguments nested a
-        // few ten thousand levels deep would overflow the stack.
         request.args = std::move(*args);
     }
     return request;

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -18,6 +19,14 @@ struct PageRequest {
     nlohmann::json args;
 };
 
+// How many arrays and objects deep an argument (or any other member of a request) may nest. The
+// host's own requests and the program's arguments need a few; a value nested without bound would
+// make every later copy of it recurse as deep.
+inline constexpr std::size_t max_nesting = 128;
+
+// The text must be exactly one JSON object: no byte-order mark, no NUL byte, nothing after it but
+// whitespace. A key repeated within one object, or a value nested deeper than `max_nesting`, is
+// refused; within an argument with the host's argument error, which names the argument.
 [[nodiscard]] std::expected<PageRequest, std::string> parse_page_request(std::string_view json);
 
 // The host's own operations a page may call, when the access list lets its window.

@@ -22,11 +22,22 @@ Responder::~Responder() {
     }
 }
 
-void Responder::resolve(nlohmann::json value) { respond(std::move(value)); }
+void Responder::resolve(const nlohmann::json &value) { respond(JsonText::of(value)); }
 
-void Responder::reject(std::string error) { respond(std::unexpected(std::move(error))); }
+void Responder::resolve(JsonText value) { respond(std::move(value)); }
 
-void Responder::respond(std::expected<nlohmann::json, std::string> result) {
+void Responder::reject(std::string error) {
+    respond(std::expected<JsonText, std::string>{std::unexpect, std::move(error)});
+}
+
+void Responder::respond(const std::expected<nlohmann::json, std::string> &result) {
+    if (!result) {
+        return reject(result.error());
+    }
+    resolve(*result);
+}
+
+void Responder::respond(std::expected<JsonText, std::string> result) {
     if (auto reply = std::exchange(m_reply, {})) {
         reply(std::move(result));
     }

@@ -1,6 +1,7 @@
 // The page's bridge to its host, injected before any of the page's own scripts run.
-// Requests go out as the JSON text of { id, command, args } and settle with the host's JSON reply,
-// or reject with the host's error text. Events come in by name with a JSON payload.
+// Requests go out as the JSON text of { id, command, args } and settle with the value of the host's
+// reply, which comes as JSON text too, or reject with the host's error text. Events come in by name
+// with a JSON payload.
 (() => {
   "use strict";
   const channel = window.webkit.messageHandlers.deskhost;
@@ -27,7 +28,10 @@
       return Promise.reject(reason(error));
     }
     return channel.postMessage(request).then(
-      (reply) => (reply === null ? undefined : reply),
+      (reply) => {
+        const value = JSON.parse(reply);
+        return value === null ? undefined : value;
+      },
       (error) => {
         throw reason(error);
       },

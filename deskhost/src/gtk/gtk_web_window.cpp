@@ -11,8 +11,20 @@
 namespace deskhost::gtk {
 namespace {
 
-std::string json_text(const nlohmann::json &value) {
-    return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+// A C string ends at its first NUL byte, and an error text may name what a page sent (a command,
+// a key) with NUL bytes in it: each goes to the page as JSON's escape of it (a backslash, "u" and
+// four zeros) instead, so the text arrives whole.
+std::string without_nul(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\0') {
+            out += "\\u0000";
+        } else {
+            out += c;
+        }
+    }
+    return out;
 }
 
 // The page's pending promise for one request. Answered, and let go of, on the main thread only.
@@ -24,13 +36,16 @@ class PendingReply {
     PendingReply &operator=(const PendingReply &) = delete;
     ~PendingReply() { webkit_script_message_reply_unref(m_reply); }
 
-    void answer(const std::expected<nlohmann::json, std::string> &result) {
+    void answer(const std::expected<JsonText, std::string> &result) {
         if (!result) {
-            webkit_script_message_reply_return_error_message(m_reply, result.error().c_str());
+            webkit_script_message_reply_return_error_message(m_reply,
+                                                             without_nul(result.error()).c_str());
             return;
         }
-        ObjectPtr<JSCValue> value{
-            jsc_value_new_from_json(m_context.get(), json_text(*result).c_str())};
+        // The reply goes as its text, which the start-up script parses: a value handed over
+        // instead reaches the page with its object members reordered. A JSON text holds no NUL
+        // byte.
+        ObjectPtr<JSCValue> value{jsc_value_new_string(m_context.get(), result->text().c_str())};
         webkit_script_message_reply_return_value(m_reply, value.get());
     }
 
@@ -48,10 +63,10 @@ struct HeldReply {
     std::unique_ptr<PendingReply> reply;
 };
 
-std::function<void(std::expected<nlohmann::json, std::string>)>
+std::function<void(std::expected<JsonText, std::string>)>
 reply_on_main_thread(std::unique_ptr<PendingReply> pending) {
     return [held = std::make_shared<HeldReply>(std::move(pending))](
-               std::expected<nlohmann::json, std::string> result) {
+               std::expected<JsonText, std::string> result) {
         if (on_main_thread()) {
             held->reply->answer(result);
         } else {
@@ -374,13 +389,15 @@ std::expected<PhysicalPosition, std::string> GtkWebWindow::outer_position() {
 }
 
 std::expected<void, std::string> GtkWebWindow::deliver_event(std::string_view event,
-                                                             const nlohmann::json &payload) {
+                                                             const JsonText &payload) {
     if (m_destroyed) {
         return std::unexpected("the window `" + m_label + "` is closed");
     }
+    // The payload's text goes into the script as it stands: JSON is valid script, and an object
+    // written there keeps its members in the text's order.
     const auto object = std::string{bridge::page_bridge_object};
     const auto script = "window." + object + "&&window." + object + ".__deliver(" +
-                        json_text(nlohmann::json(event)) + "," + json_text(payload) + ");";
+                        JsonText::of(nlohmann::json(event)).text() + "," + payload.text() + ");";
     // Events go out in the order they were sent, without waiting for the main thread.
     bool first_of_batch = false;
     {
@@ -466,13 +483,20 @@ gboolean GtkWebWindow::on_page_message(WebKitUserContentManager *, JSCValue *val
                                        WebKitScriptMessageReply *reply, gpointer self) {
     auto *window = static_cast<GtkWebWindow *>(self);
     // The start-up script posts each request as its JSON text, which is read here as the page
-    // wrote it; anything else is no request.
-    GCharPtr text{jsc_value_is_string(value) ? jsc_value_to_string(value) : nullptr};
+    // wrote it, whole: a NUL byte in it does not end it here; anything else is no request.
+    std::string text;
+    if (jsc_value_is_string(value)) {
+        if (const BytesPtr bytes{jsc_value_to_string_as_bytes(value)}) {
+            gsize size = 0;
+            const auto *data = static_cast<const char *>(g_bytes_get_data(bytes.get(), &size));
+            text.assign(data != nullptr ? data : "", data != nullptr ? size : 0);
+        }
+    }
     // Asked for each message: the page that sends it is the one the view shows now.
     const char *uri = webkit_web_view_get_uri(WEBKIT_WEB_VIEW(window->m_view));
     auto pending = std::make_unique<PendingReply>(reply, jsc_value_get_context(value));
     window->m_callbacks.on_message(PageMessage{
-        .json = text ? std::string{text.get()} : std::string{},
+        .json = std::move(text),
         .local_page = uri != nullptr && is_local_address(window->m_scheme, uri),
         .reply = reply_on_main_thread(std::move(pending)),
     });

@@ -58,8 +58,8 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     [[nodiscard]] std::expected<void, std::string> set_size(LogicalSize size) override;
     [[nodiscard]] std::expected<bool, std::string> is_visible() override;
     [[nodiscard]] std::expected<PhysicalPosition, std::string> outer_position() override;
-    [[nodiscard]] std::expected<void, std::string>
-    deliver_event(std::string_view event, const nlohmann::json &payload) override;
+    [[nodiscard]] std::expected<void, std::string> deliver_event(std::string_view event,
+                                                                 const JsonText &payload) override;
     [[nodiscard]] std::expected<void, std::string> start_dragging() override;
 
     // Pops a menu up at the pointer, from the page's last button press. Main thread.

@@ -5,8 +5,25 @@
 namespace deskhost::testing {
 
 std::optional<std::expected<nlohmann::json, std::string>> FakeReply::get() const {
+    const auto reply = text();
+    if (!reply) {
+        return std::nullopt;
+    }
+    if (!*reply) {
+        return std::unexpected(reply->error());
+    }
+    return nlohmann::json::parse(**reply);
+}
+
+std::optional<std::expected<std::string, std::string>> FakeReply::text() const {
     std::scoped_lock guard{m_lock};
-    return m_reply;
+    if (!m_reply) {
+        return std::nullopt;
+    }
+    if (!*m_reply) {
+        return std::unexpected(m_reply->error());
+    }
+    return (*m_reply)->text();
 }
 
 int FakeReply::count() const {
@@ -14,7 +31,7 @@ int FakeReply::count() const {
     return m_replies;
 }
 
-void FakeReply::set(std::expected<nlohmann::json, std::string> reply) {
+void FakeReply::set(std::expected<JsonText, std::string> reply) {
     std::scoped_lock guard{m_lock};
     m_reply = std::move(reply);
     ++m_replies;
@@ -114,10 +131,11 @@ std::expected<PhysicalPosition, std::string> FakeWindow::outer_position() {
 }
 
 std::expected<void, std::string> FakeWindow::deliver_event(std::string_view event,
-                                                           const nlohmann::json &payload) {
+                                                           const JsonText &payload) {
     std::scoped_lock guard{m_lock};
     return unless_failed(check(FakeWindowOperation::deliver_event), [&] {
-        m_events.push_back({std::string{event}, payload});
+        m_events.push_back(
+            {std::string{event}, nlohmann::json::parse(payload.text()), payload.text()});
     });
 }
 
@@ -168,19 +186,23 @@ void FakeWindow::destroy() {
 
 std::shared_ptr<FakeReply> FakeWindow::send_from_page(std::string_view command, nlohmann::json args,
                                                       bool local_page) {
+    std::uint64_t id = 0;
+    {
+        std::scoped_lock guard{m_lock};
+        id = m_next_request++;
+    }
+    const nlohmann::json message{{"id", id}, {"command", command}, {"args", std::move(args)}};
+    return send_text_from_page(message.dump(), local_page);
+}
+
+std::shared_ptr<FakeReply> FakeWindow::send_text_from_page(std::string text, bool local_page) {
     auto reply = std::make_shared<FakeReply>();
     m_main->post_and_wait([&] {
-        std::uint64_t id = 0;
-        {
-            std::scoped_lock guard{m_lock};
-            id = m_next_request++;
-        }
-        const nlohmann::json message{{"id", id}, {"command", command}, {"args", std::move(args)}};
         m_callbacks.on_message(PageMessage{
-            .json = message.dump(),
+            .json = std::move(text),
             .local_page = local_page,
             .reply =
-                [reply](std::expected<nlohmann::json, std::string> result) {
+                [reply](std::expected<JsonText, std::string> result) {
                     reply->set(std::move(result));
                 },
         });

@@ -35,21 +35,30 @@ enum class FakeWindowOperation {
 
 struct SentEvent {
     std::string event;
+    // The payload's value, as the page reads it.
     nlohmann::json payload;
-    friend bool operator==(const SentEvent &, const SentEvent &) = default;
+    // The payload exactly as the page gets it, members in order.
+    std::string text{};
+    // Equal in name and payload value; `text` tells the members' order apart.
+    friend bool operator==(const SentEvent &left, const SentEvent &right) {
+        return left.event == right.event && left.payload == right.payload;
+    }
 };
 
 // The reply a page would get for one request, once it has come.
 class FakeReply {
   public:
+    // The value as the page reads it, or the error text.
     [[nodiscard]] std::optional<std::expected<nlohmann::json, std::string>> get() const;
+    // The value exactly as the page gets it, members in order, or the error text.
+    [[nodiscard]] std::optional<std::expected<std::string, std::string>> text() const;
     // How many replies came; a request gets exactly one.
     [[nodiscard]] int count() const;
-    void set(std::expected<nlohmann::json, std::string> reply);
+    void set(std::expected<JsonText, std::string> reply);
 
   private:
     mutable std::mutex m_lock;
-    std::optional<std::expected<nlohmann::json, std::string>> m_reply;
+    std::optional<std::expected<JsonText, std::string>> m_reply;
     int m_replies = 0;
 };
 
@@ -68,8 +77,8 @@ class FakeWindow final : public WindowBackend, public std::enable_shared_from_th
     [[nodiscard]] std::expected<void, std::string> set_size(LogicalSize size) override;
     [[nodiscard]] std::expected<bool, std::string> is_visible() override;
     [[nodiscard]] std::expected<PhysicalPosition, std::string> outer_position() override;
-    [[nodiscard]] std::expected<void, std::string>
-    deliver_event(std::string_view event, const nlohmann::json &payload) override;
+    [[nodiscard]] std::expected<void, std::string> deliver_event(std::string_view event,
+                                                                 const JsonText &payload) override;
     [[nodiscard]] std::expected<void, std::string> start_dragging() override;
 
     // Driving the window as the user or the page would. Each runs on the main thread and returns
@@ -86,6 +95,8 @@ class FakeWindow final : public WindowBackend, public std::enable_shared_from_th
     // comes when the program gives it.
     std::shared_ptr<FakeReply> send_from_page(std::string_view command, nlohmann::json args,
                                               bool local_page = true);
+    // The page sent this text as its request, whatever it holds.
+    std::shared_ptr<FakeReply> send_text_from_page(std::string text, bool local_page = true);
 
     // Makes every later call of that operation fail with `error`, until cleared.
     void fail(FakeWindowOperation operation, std::string error);

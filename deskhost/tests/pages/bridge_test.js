@@ -33,6 +33,35 @@ const cases = {
       inlineScriptRan: window.inlineScriptRan === true,
     });
   },
+  // Texts the bridge itself would never send, posted straight to the host, and the exact text of
+  // a reply and of events whose members the host keeps in their order.
+  async strict() {
+    const post = (text) =>
+      outcome(
+        window.webkit.messageHandlers.deskhost
+          .postMessage(text)
+          .catch((error) => {
+            throw error instanceof Error ? error.message : String(error);
+          }),
+      );
+    const request = '{"id":1,"command":"echo","args":{"value":1}}';
+    await bridge.listen("ordered", (payload) =>
+      report({ kind: "ordered", text: JSON.stringify(payload) }),
+    );
+    const ordered = await outcome(bridge.invoke("ordered", {}));
+    report({
+      kind: "strict",
+      spaced: await post(" \n" + request + "\t\r\n"),
+      nulTail: await post(request + "\u0000garbage"),
+      byteOrderMark: await post("\uFEFF" + request),
+      trailing: await post(request + " xyz"),
+      negativeHandler: await post(
+        '{"id":2,"command":"plugin:event|listen","args":{"event":"x","handler":-5}}',
+      ),
+      nulCommand: await outcome(bridge.invoke("no\u0000such", {})),
+      orderedReply: JSON.stringify(ordered.value),
+    });
+  },
   async listen() {
     const received = await outcome(
       bridge.listen("ping", (payload) => report({ kind: "ping", payload })),

@@ -7,7 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <set>
+#include <string>
 
 namespace tovikin {
 namespace {
@@ -143,6 +145,71 @@ TEST_F(DispatchTest, AnArgumentThatCannotBeReadIsTheHostsArgumentErrorAndNothing
     EXPECT_EQ(program.backend->menus()->item("quit")->shown_text(), "退出Tovikin");
     EXPECT_FALSE(std::filesystem::exists(program.folder() / "preferences.json"));
     EXPECT_EQ(settle(send("get_preferences"))->at("preferences").at("privacyMode"), false);
+}
+
+TEST_F(DispatchTest, AnArgumentNestedDeeperThanTheHostTakesIsTheArgumentErrorAndNeverACrash) {
+    struct Case {
+        std::string_view command;
+        std::string_view key;
+        std::size_t depth;
+        bool objects;
+    };
+    const Case cases[] = {
+        {"set_preferences", "preferences", 129, false},
+        {"set_preferences", "preferences", 3'000, true},
+        {"set_preferences", "preferences", 100'000, false},
+        {"set_preferences", "preferences", 100'000, true},
+        {"set_menu_labels", "labels", 10'000, false},
+        {"set_menu_labels", "labels", 100'000, false},
+        {"set_menu_labels", "labels", 100'000, true},
+    };
+    for (const auto &test : cases) {
+        SCOPED_TRACE(std::string{test.command} + " " + std::to_string(test.depth));
+        std::string argument;
+        for (std::size_t level = 0; level < test.depth; ++level) {
+            argument += test.objects ? R"({"privacyMode":)" : "[";
+        }
+        argument += test.objects ? "true" : "";
+        argument += std::string(test.depth, test.objects ? '}' : ']');
+        const auto reply = program.backend->window("pet")->send_text_from_page(
+            R"({"id":1,"command":")" + std::string{test.command} + R"(","args":{")" +
+            std::string{test.key} + R"(":)" + argument + "}}");
+        const auto got = settle(reply);
+        ASSERT_FALSE(got.has_value());
+        EXPECT_EQ(got.error(), deskhost::argument_error(test.command, test.key,
+                                                        "nested deeper than 128 levels"));
+    }
+    EXPECT_EQ(program.backend->menus()->item("quit")->shown_text(), "退出Tovikin");
+    EXPECT_FALSE(std::filesystem::exists(program.folder() / "preferences.json"));
+}
+
+TEST_F(DispatchTest, ViewsAndChangedPreferencesKeepTheirMembersInOrder) {
+    deskhost::WindowConfig config;
+    config.label = "settings";
+    ASSERT_TRUE(program.app().create_window(config).has_value());
+    const auto record = [](std::string_view coat) {
+        return R"({"privacyMode":false,"showKeyboard":true,"showMouse":true,)"
+               R"("highlightConsent":false,"noticeSeen":false,)"
+               R"("privacyShortcut":"CommandOrControl+Alt+P","coat":0,"coatId":")" +
+               std::string{coat} +
+               R"(","scale":1.0,"sleepMinutes":5,"language":"auto","leftHandedMouse":false})";
+    };
+    const auto view = [&](std::string_view coat) {
+        return std::expected<std::string, std::string>{R"({"preferences":)" + record(coat) +
+                                                       R"(,"shortcutAvailable":true})"};
+    };
+    const auto got = send("get_preferences");
+    EXPECT_EQ(got->text(), view("tuxedo"));
+    const auto saved = send("set_preferences", {{"preferences", {{"coatId", "orange"}}}});
+    (void)settle(saved);
+    EXPECT_EQ(saved->text(), view("orange"));
+    for (const std::string_view label : {"pet", "settings"}) {
+        SCOPED_TRACE(label);
+        const auto events = program.backend->window(label)->events();
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().event, "preferences:changed");
+        EXPECT_EQ(events.back().text, record("orange"));
+    }
 }
 
 TEST_F(DispatchTest, TheHostSuppliesTheWindowAndIgnoresPageKeysOfThatName) {

@@ -163,6 +163,14 @@ TEST_F(Callback, TurnsEventsIntoTapRequestsAndSnapshotsOfWhatMayBeShown) {
 
         EXPECT_EQ(queued_sides(), test.sides);
         EXPECT_EQ(fake.payloads("props:state", before), test.snapshots);
+        // Each goes out as compact text with its members in the order keys, buttons, secure.
+        const auto events = fake.window("pet")->events();
+        for (std::size_t i = before; i < events.size(); ++i) {
+            const auto &payload = events[i].payload;
+            EXPECT_EQ(events[i].text, R"({"keys":)" + payload.at("keys").dump() + R"(,"buttons":)" +
+                                          payload.at("buttons").dump() + R"(,"secure":)" +
+                                          payload.at("secure").dump() + "}");
+        }
         EXPECT_EQ(fake.event_count() - before, test.snapshots.size()) << "only snapshots are sent";
         EXPECT_EQ(woken(), test.woken);
     }

@@ -17,8 +17,10 @@ namespace tovikin::main {
 namespace {
 
 using deskhost::App;
+using deskhost::JsonText;
 using deskhost::Request;
-using Reply = std::expected<nlohmann::json, std::string>;
+// Replies go to the page as text, so that a `View` keeps its members in the order written.
+using Reply = std::expected<JsonText, std::string>;
 
 enum class Runs { main_thread, task };
 
@@ -32,14 +34,14 @@ Reply null_reply(const std::expected<void, std::string> &result) {
     if (!result) {
         return std::unexpected(result.error());
     }
-    return nullptr;
+    return JsonText::of(nullptr);
 }
 
 Reply view_reply(const std::expected<settings::View, std::string> &view) {
     if (!view) {
         return std::unexpected(view.error());
     }
-    return nlohmann::json::parse(settings::write_json(*view));
+    return JsonText::from(settings::write_json(*view));
 }
 
 // Reads the record argument `key` with `read`; a missing key or a value the reader refuses is the
@@ -82,7 +84,7 @@ constexpr std::array<Command, 11> commands{{
     {"show_settings", Runs::task,
      [](const App &app, const Request &request) -> Reply {
          if (recovering_start(app, request.window)) {
-             return nullptr;
+             return JsonText::of(nullptr);
          }
          return null_reply(settings::show_settings(app));
      }},
@@ -99,7 +101,7 @@ constexpr std::array<Command, 11> commands{{
          if (!status) {
              return std::unexpected(status.error());
          }
-         return std::string(input::status_text(*status));
+         return JsonText::of(std::string(input::status_text(*status)));
      }},
     {"stop_input", Runs::main_thread,
      [](const App &app, const Request &) {
@@ -108,7 +110,7 @@ constexpr std::array<Command, 11> commands{{
     {"show_input_guide", Runs::task,
      [](const App &app, const Request &request) -> Reply {
          if (recovering_start(app, request.window)) {
-             return nullptr;
+             return JsonText::of(nullptr);
          }
          return null_reply(input::show_input_guide(app));
      }},

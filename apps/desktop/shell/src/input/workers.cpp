@@ -61,8 +61,10 @@ void send_snapshot_if_changed(Current &record, const deskhost::App &app) {
         return;
     }
     if (const auto snapshot = record.snapshot()) {
-        (void)app.emit_to(pet_window, "props:state",
-                          nlohmann::json::parse(input_model::write_json(*snapshot)));
+        // Handed over as written: `keys`, `buttons`, `secure`, in that order.
+        if (const auto payload = deskhost::JsonText::from(input_model::write_json(*snapshot))) {
+            (void)app.emit_to(pet_window, "props:state", *payload);
+        }
     }
     record.dirty = false;
 }

@@ -8,8 +8,6 @@
 
 #include <deskhost/accelerator.hpp>
 
-#include <nlohmann/json.hpp>
-
 #include <filesystem>
 #include <system_error>
 
@@ -60,10 +58,13 @@ bool put_in_force(const deskhost::App &app, const Preferences &preferences) {
 
 // Every update after the hand-over is cosmetic: a failure leaves only that update missing.
 void announce(const deskhost::App &app, SettingsState &state, const Preferences &preferences) {
-    const auto payload = nlohmann::json::parse(write_compact(preferences));
+    // Handed over as written, the fields in their order.
+    const auto payload = deskhost::JsonText::from(write_compact(preferences));
     (void)app.emit_to("pet", "props:clear", nullptr);
-    (void)app.emit_to("pet", "preferences:changed", payload);
-    (void)app.emit_to("settings", "preferences:changed", payload);
+    if (payload) {
+        (void)app.emit_to("pet", "preferences:changed", *payload);
+        (void)app.emit_to("settings", "preferences:changed", *payload);
+    }
     if (auto item = state.privacy_item.lock(); item && **item != nullptr) {
         (void)(**item)->set_checked(preferences.privacy_mode);
     }
