@@ -76,20 +76,27 @@ const TemporaryCase temporary_cases[] = {
     {"a link to another file",
      [](const fs::path &temporary, const fs::path &elsewhere) {
          fs::create_symlink(elsewhere, temporary);
-     }},
+     },
+     std::nullopt},
     {"a link to a name that does not exist yet",
      [](const fs::path &temporary, const fs::path &elsewhere) {
          fs::remove(elsewhere);
          fs::create_symlink(elsewhere, temporary);
-     }},
+     },
+     std::nullopt},
     {"a hard link of another file",
      [](const fs::path &temporary, const fs::path &elsewhere) {
          fs::create_hard_link(elsewhere, temporary);
-     }},
-    {"a pipe", [](const fs::path &temporary,
-                  const fs::path &) { ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0); }},
+     },
+     std::nullopt},
+    {"a pipe",
+     [](const fs::path &temporary, const fs::path &) {
+         ASSERT_EQ(::mkfifo(temporary.c_str(), 0600), 0);
+     },
+     std::nullopt},
     {"a stale file of an earlier save",
-     [](const fs::path &temporary, const fs::path &) { put(temporary, "{\"coat\":1,"); }},
+     [](const fs::path &temporary, const fs::path &) { put(temporary, "{\"coat\":1,"); },
+     std::nullopt},
     {"a folder",
      [](const fs::path &temporary, const fs::path &) { fs::create_directory(temporary); },
      std::errc::is_a_directory},
