@@ -1,18 +1,15 @@
 #include "deskhost/json_text.hpp"
 
+#include "bridge/parser_misreads.hpp"
+
 #include <string_view>
 
 namespace deskhost {
 namespace {
 
 std::expected<void, std::string> check_json_text(std::string_view text) {
-    // The parser would skip a byte-order mark, and takes a NUL byte for the end of its input, so
-    // that whatever follows one would go unread.
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        return std::unexpected(std::string{"a byte-order mark precedes the JSON value"});
-    }
-    if (text.find('\0') != std::string_view::npos) {
-        return std::unexpected(std::string{"a NUL byte in the JSON text"});
+    if (const auto misread = bridge::parser_misreads(text)) {
+        return std::unexpected(std::string{*misread});
     }
     if (!nlohmann::json::accept(text)) {
         return std::unexpected(std::string{"not exactly one JSON value"});

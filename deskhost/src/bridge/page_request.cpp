@@ -1,5 +1,7 @@
 #include "bridge/page_request.hpp"
 
+#include "bridge/parser_misreads.hpp"
+
 #include "deskhost/bridge.hpp"
 
 #include <optional>
@@ -124,8 +126,7 @@ class ShapeFaults {
 } // namespace
 
 std::expected<PageRequest, std::string> parse_page_request(std::string_view json) {
-    // The parser alone would skip a byte-order mark and stop reading at a NUL byte.
-    if (json.starts_with("\xEF\xBB\xBF") || json.find('\0') != std::string_view::npos) {
+    if (parser_misreads(json)) {
         return std::unexpected(std::string{"invalid request: not a JSON object"});
     }
     ShapeFaults faults;
