@@ -545,6 +545,7 @@ describe("settings view with answers out of order", () => {
       [],
       ORANGE,
     ],
+    ["a later change, its own event lost", [after], [], after],
   ])(
     "a save answered after %s shows the newest record and saves over it",
     async (_, beforeAnswer, afterAnswer, newest) => {
@@ -583,5 +584,32 @@ describe("settings view with answers out of order", () => {
     expect(selects().coat.value).toBe("orange");
     expect(box(en.privacyMode).checked).toBe(true);
     expect(status()).toBe(en.saved);
+  });
+
+  // The back end does not send an event again when sending it failed, so a save's own event may
+  // never come.
+  it("follows a change made elsewhere after a save whose own event was lost", async () => {
+    await showSettings();
+    fireEvent.change(selects().coat, { target: { value: "blue" } });
+    await settle();
+    const toggled = { ...STORED, coatId: "blue", privacyMode: true };
+    bridge.emit("preferences:changed", toggled);
+    expect(box(en.privacyMode).checked).toBe(true);
+
+    fireEvent.click(box(en.showMouse));
+    await settle();
+    expect(savedRecords().at(-1)).toEqual({ ...toggled, showMouse: true });
+  });
+
+  it("follows changes made elsewhere again once the save after one whose own event was lost is answered", async () => {
+    await showSettings();
+    // No later record can tell that this save's event was lost: a flip of the tray undoes its change.
+    fireEvent.click(box(en.privacyMode));
+    await settle();
+    fireEvent.click(box(en.showMouse));
+    await settle();
+    // The tray turns privacy mode off again.
+    bridge.emit("preferences:changed", { ...STORED, showMouse: true });
+    expect(box(en.privacyMode).checked).toBe(false);
   });
 });

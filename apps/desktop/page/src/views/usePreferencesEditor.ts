@@ -112,7 +112,7 @@ export function usePreferencesEditor(): PreferencesEditor {
           }
           before = viewRef.current.preferences;
         }
-        const sent = order.stampSave();
+        const sent = order.stampSave(before);
         const saved = await requestView("set_preferences", {
           preferences: { ...before, ...change },
         }).catch((error: unknown) => {
