@@ -116,7 +116,8 @@ deskhost_display_tests(deskhost_web_view GtkWebView
         NoRequestOrConnectionOfAPageLeavesTheHost
         ALinkOrFileDroppedOnAWindowNeverReplacesItsPage
         APageFromElsewhereGetsNoBridgeAndNoCommand
-        AWebProcessThatDiesIsReplacedAndThePageShownAgain)
+        AWebProcessThatDiesIsReplacedAndThePageShownAgain
+        AfterItsWebProcessDiesAWindowShowsItsOwnPageWhateverAddressThePageSet)
 
 add_executable(deskhost_app_test tests/app_test.cpp)
 target_include_directories(deskhost_app_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)

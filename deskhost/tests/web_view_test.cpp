@@ -385,6 +385,49 @@ TEST(GtkWebView, AWebProcessThatDiesIsReplacedAndThePageShownAgain) {
     EXPECT_EQ(status, 0);
 }
 
+// The address the web view of the host window with this title names now; empty when it names
+// none or the loop has ended.
+std::string view_address(const App &app, const std::string &title) {
+    std::string address;
+    (void)app.post_and_wait([&] {
+        WebKitWebView *view = web_view_of(title);
+        const char *uri = view != nullptr ? webkit_web_view_get_uri(view) : nullptr;
+        address = uri != nullptr ? uri : "";
+    });
+    return address;
+}
+
+TEST(GtkWebView, AfterItsWebProcessDiesAWindowShowsItsOwnPageWhateverAddressThePageSet) {
+    PageReports reports;
+    const int status =
+        run_host(test_context({window_at("pet", "guard", 200, 150)}), reports, [&](const App &app) {
+            ASSERT_TRUE(reports.wait_for("pet", "ready"));
+            const std::string own = "tovikin://localhost/index.html?case=guard";
+            // An address the window may not load, and the window's own document with the query
+            // of another page.
+            for (const std::string target : {"/missing-page.html", "/index.html?case=blank"}) {
+                ASSERT_TRUE(
+                    app.emit_to("pet", "go", {{"how", "replace"}, {"target", target}}).has_value());
+                ASSERT_TRUE(eventually([&] {
+                    return view_address(app, "deskhost test pet") == "tovikin://localhost" + target;
+                })) << target;
+                const auto shown = reports.of("pet", "ready").size();
+                const auto processes = test_support::web_processes_of(getpid());
+                ASSERT_EQ(processes.size(), 1u);
+                ASSERT_EQ(kill(processes.front(), SIGKILL), 0);
+                ASSERT_TRUE(eventually([&] { return reports.of("pet", "ready").size() > shown; }))
+                    << target;
+                // Only the window's own page tells which document it is.
+                const auto document =
+                    reports.of("pet", "ready").back().payload.value("documentId", "");
+                ASSERT_FALSE(document.empty()) << target;
+                EXPECT_EQ(current_document(app, reports, "pet"), document) << target;
+                EXPECT_EQ(view_address(app, "deskhost test pet"), own) << target;
+            }
+        });
+    EXPECT_EQ(status, 0);
+}
+
 TEST(GtkWebView, NoRequestOrConnectionOfAPageLeavesTheHost) {
     // One listener for each way a page may reach out, so that a connection tells which way got
     // through. The page's own policy lets every one of them through: the host must stop them.

@@ -543,11 +543,9 @@ void GtkWebWindow::on_web_process_terminated(WebKitWebView *view,
               << "; loading its page again" << std::endl;
     // Told before the load, so the handlers know of it before the new page can send anything.
     window.m_callbacks.on_event(WebProcessEnded{});
-    // A new web process starts with the load; the view still names the page it showed.
-    const char *uri = webkit_web_view_get_uri(view);
-    webkit_web_view_load_uri(view, uri != nullptr && is_local_address(window.m_scheme, uri)
-                                       ? uri
-                                       : window.m_address.c_str());
+    // A new web process starts with the load of the window's own page: the address the view names
+    // now is the one the page last gave itself, which may name no page or another view.
+    webkit_web_view_load_uri(view, window.m_address.c_str());
 }
 
 gboolean GtkWebWindow::on_button_press(GtkWidget *, GdkEventButton *event, gpointer self) {

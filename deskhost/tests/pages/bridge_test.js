@@ -94,8 +94,9 @@ const cases = {
   async blank() {
     report({ kind: "ready" });
   },
-  // Tries to leave the page as the test says, then tells how it went; answers "ping" with the
-  // identity of this document, so the test sees whether it is still the page it started with.
+  // Tries to leave the page, or to give it another address, as the test says, then tells how it
+  // went; answers "ping" with the identity of this document, so the test sees whether it is still
+  // the page it started with.
   async guard() {
     const documentId = crypto.randomUUID();
     const attempts = {
@@ -110,6 +111,9 @@ const cases = {
       },
       open: (target) => {
         window.open(target, "_self");
+      },
+      replace: (target) => {
+        history.replaceState({}, "", target);
       },
     };
     // A navigation the host lets through starts by unloading this page.
