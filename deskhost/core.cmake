@@ -62,6 +62,7 @@ target_link_libraries(deskhost_file_assets PUBLIC deskhost_context)
 
 add_library(deskhost_test_support STATIC
     tests/support/host_harness.cpp
+    tests/support/filter_folders.cpp
     tests/support/loopback_server.cpp
     tests/support/web_processes.cpp
     tests/support/x_screen.cpp
@@ -128,11 +129,20 @@ add_executable(deskhost_paths_test tests/paths_test.cpp)
 target_link_libraries(deskhost_paths_test PRIVATE deskhost GTest::gtest_main)
 gtest_discover_tests(deskhost_paths_test TEST_PREFIX deskhost.)
 
+# The network filter compiled in a process of its own, in the surroundings a test gives it.
+add_executable(deskhost_network_filter tests/tools/network_filter.cpp)
+target_include_directories(deskhost_network_filter PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_link_libraries(deskhost_network_filter PRIVATE deskhost_gtk PkgConfig::DESKHOST_GTK)
+
 # Pieces of the GTK platform that need no display.
-add_executable(deskhost_gtk_unit_test tests/main_thread_test.cpp tests/scheme_test.cpp)
+add_executable(deskhost_gtk_unit_test
+    tests/main_thread_test.cpp tests/network_filter_test.cpp tests/scheme_test.cpp)
 target_include_directories(deskhost_gtk_unit_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)
+target_compile_definitions(deskhost_gtk_unit_test
+    PRIVATE DESKHOST_NETWORK_FILTER="$<TARGET_FILE:deskhost_network_filter>")
+add_dependencies(deskhost_gtk_unit_test deskhost_network_filter)
 target_link_libraries(deskhost_gtk_unit_test
-    PRIVATE deskhost_gtk GTest::gtest_main PkgConfig::DESKHOST_GTK)
+    PRIVATE deskhost_gtk deskhost_test_support GTest::gtest_main PkgConfig::DESKHOST_GTK)
 gtest_discover_tests(deskhost_gtk_unit_test TEST_PREFIX deskhost.)
 
 # The window that bench/bench-host.sh measures (`make bench`); not a test.

@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace deskhost::gtk {
 namespace {
@@ -27,7 +29,42 @@ struct Compiled {
     bool done = false;
 };
 
+// Whether a folder of the filter's can be made in `place` and a file written in it. Leaves
+// nothing there.
+bool takes_files(const std::string &place) {
+    const GCharPtr folder{g_build_filename(place.c_str(), "deskhost-filter-XXXXXX", nullptr)};
+    if (g_mkdtemp_full(folder.get(), 0700) == nullptr) {
+        return false;
+    }
+    const GCharPtr file{g_build_filename(folder.get(), "probe", nullptr)};
+    const bool written = g_file_set_contents(file.get(), "probe", -1, nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.get(), ignored);
+    return written;
+}
+
 } // namespace
+
+void choose_temporary_folder() {
+    std::vector<std::string> places;
+    const auto add = [&places](std::string place) {
+        if (std::ranges::find(places, place) == places.end()) {
+            places.push_back(std::move(place));
+        }
+    };
+    // What GLib would answer: TMPDIR, else /tmp.
+    const char *named = g_getenv("TMPDIR");
+    add(named != nullptr && *named != '\0' ? named : "/tmp");
+    const std::string runtime = g_get_user_runtime_dir();
+    if (g_path_is_absolute(runtime.c_str()) && g_file_test(runtime.c_str(), G_FILE_TEST_IS_DIR)) {
+        add(runtime);
+    }
+    add("/tmp");
+    const auto usable = std::ranges::find_if(places, takes_files);
+    if (usable != places.end() && usable != places.begin()) {
+        g_setenv("TMPDIR", usable->c_str(), TRUE);
+    }
+}
 
 std::expected<ContentFilterPtr, std::string> network_block_filter() {
     GError *failure = nullptr;

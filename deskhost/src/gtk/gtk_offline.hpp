@@ -19,6 +19,15 @@ struct ContentFilterUnref {
 };
 using ContentFilterPtr = std::unique_ptr<WebKitUserContentFilter, ContentFilterUnref>;
 
+// WebKit writes the filter into GLib's temporary folder while it compiles it, and GLib takes that
+// folder from TMPDIR once, when first asked. Where TMPDIR names a place that takes no file
+// (missing, a file, read-only, full), this names in its stead the first of the user's runtime
+// folder and /tmp that does: a variable meant for other programs must not keep the host from
+// starting. The choice goes into the environment, so the web processes get a usable folder as
+// well. Leaves TMPDIR as it is when no place works; compiling then fails. Before anything asks
+// GLib for its temporary folder and before other threads start. Main thread.
+void choose_temporary_folder();
+
 // The filter that blocks every load from the network. Compiled in a temporary folder, which is
 // removed before this returns: the filter lives on in memory and nothing stays on disk. Runs the
 // default main context until compiled, so only before the event loop runs. Main thread.

@@ -73,6 +73,7 @@ tovikin_program_tests(ProgramStartTest program_start_test
     ThePetIsCentredOrRestoredAtTheSizeOfItsScale
     StartsInAWaylandSessionThroughX11
     EndsWith101WhenItCannotStart
+    AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesAFolder
     TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero
     TheTrayIconLeavesNoFileHoweverTheProgramEnds)
 target_compile_definitions(tovikin_program_start_test PRIVATE

@@ -2,6 +2,7 @@
 // session bus), as a user would start it: its window, its exit statuses and its tray over D-Bus.
 
 #include "main_loop.hpp"
+#include "support/filter_folders.hpp"
 #include "support/program_harness.hpp"
 
 #include <gtest/gtest.h>
@@ -9,6 +10,7 @@
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,24 @@ using deskhost::test::MenuEntry;
 using deskhost::test::run_main_loop_until;
 using deskhost::test::text_of;
 using deskhost::test::Variant;
+using deskhost::test_support::filter_folders_added;
+using deskhost::test_support::filter_folders_in;
+
+// The environment of a program whose data, home and cache lie in `folder`, and its runtime
+// folder ("runtime", made private) when `runtime_folder` holds.
+Environment home_environment(const fs::path &folder, bool runtime_folder) {
+    const auto home = folder / "home";
+    const auto runtime = folder / "runtime";
+    fs::create_directories(home);
+    fs::create_directory(runtime);
+    fs::permissions(runtime, fs::perms::owner_all);
+    auto changes = environment(folder / "data");
+    changes["HOME"] = home.string();
+    changes["XDG_CACHE_HOME"] = (home / ".cache").string();
+    changes["XDG_RUNTIME_DIR"] =
+        runtime_folder ? std::optional<std::string>(runtime.string()) : std::nullopt;
+    return changes;
+}
 
 TEST(ProgramStartTest, StartsAndShowsThePetWindow) {
     const TempFolder folder;
@@ -77,6 +97,36 @@ TEST(ProgramStartTest, ThePetIsCentredOrRestoredAtTheSizeOfItsScale) {
         })) << program.stderr_text();
         ASSERT_FALSE(program.ended()) << program.stderr_text();
         EXPECT_EQ(place, test.place);
+    }
+}
+
+TEST(ProgramStartTest, AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesAFolder) {
+    struct Case {
+        std::string_view name;
+        bool temporary_is_a_file;
+        // Without one, the user's cache folder stands in for it.
+        bool runtime_folder;
+    };
+    const Case cases[] = {
+        {"TMPDIR a missing folder", false, true},
+        {"TMPDIR a file, without a runtime folder", true, false},
+    };
+    for (const auto &[name, temporary_is_a_file, runtime_folder] : cases) {
+        SCOPED_TRACE(name);
+        const TempFolder folder;
+        auto changes = home_environment(folder.path(), runtime_folder);
+        std::ofstream(folder.path() / "file") << "not a folder";
+        changes["TMPDIR"] = (folder.path() / (temporary_is_a_file ? "file" : "missing")).string();
+        const auto before = filter_folders_in("/tmp");
+        Program program(folder.path(), changes);
+        const Desktop desktop;
+        EXPECT_TRUE(eventually([&] {
+            return program.ended() || desktop.window_titled(program.pid(), "Tovikin");
+        })) << program.stderr_text();
+        EXPECT_FALSE(program.ended()) << program.stderr_text();
+        EXPECT_EQ(filter_folders_in(folder.path() / "runtime"), std::set<std::string>{});
+        EXPECT_EQ(filter_folders_in(folder.path() / "home" / ".cache"), std::set<std::string>{});
+        EXPECT_EQ(filter_folders_added("/tmp", before), std::set<std::string>{});
     }
 }
 
@@ -197,18 +247,9 @@ TEST(ProgramStartTest, TheTrayIconLeavesNoFileHoweverTheProgramEnds) {
     for (const auto &[name, signal, runtime_folder] : cases) {
         SCOPED_TRACE(name);
         const TempFolder folder;
-        const auto home = folder.path() / "home";
         const auto runtime = folder.path() / "runtime";
-        fs::create_directories(home);
-        fs::create_directory(runtime);
-        fs::permissions(runtime, fs::perms::owner_all);
-        auto changes = environment(folder.path() / "data");
-        changes["HOME"] = home.string();
-        changes["XDG_CACHE_HOME"] = (home / ".cache").string();
-        changes["XDG_RUNTIME_DIR"] =
-            runtime_folder ? std::optional<std::string>(runtime.string()) : std::nullopt;
         StatusArea tray;
-        Program program(folder.path(), changes);
+        Program program(folder.path(), home_environment(folder.path(), runtime_folder));
         // The icon is made with the item that the status area takes.
         ASSERT_TRUE(tray.wait_for_menu()) << program.stderr_text();
         if (signal == 0) {
