@@ -74,7 +74,8 @@ tovikin_program_tests(ProgramStartTest program_start_test
     StartsInAWaylandSessionThroughX11
     EndsWith101WhenItCannotStart
     TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero
-    TheTrayIconLeavesNoFileHoweverTheProgramEnds)
+    TheTrayIconLeavesNoFileHoweverTheProgramEnds
+    WhereTheWindowManagerPlacesThePetIsSaved)
 target_compile_definitions(tovikin_program_start_test PRIVATE
     TOVIKIN_TRAY_PNG="${CMAKE_CURRENT_SOURCE_DIR}/icons/tray.png")
 tovikin_program_tests(ProgramKeysTest program_keys_test
