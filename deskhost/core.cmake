@@ -93,6 +93,7 @@ deskhost_display_tests(deskhost_gtk_host GtkHost
         EventsReachOnlyTheirWindowAndTheAccessListHolds
         EventsSentAtOnceFromManyThreadsArriveWholeAndInOrder
         DraggingThePageMovesTheWindowAndReportsTheMoves
+        AWindowFirstSeenElsewhereThanItWasPutReportsThatPlaceAsAMove
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
         AMenuAskedForWithoutAPressPopsUpAtThePointer

@@ -323,6 +323,45 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
     EXPECT_EQ(status, 0);
 }
 
+TEST(GtkHost, AWindowFirstSeenElsewhereThanItWasPutReportsThatPlaceAsAMove) {
+    PageReports reports;
+    MoveLog moves;
+    const int status = run_host(test_context({pet_window("blank")}), reports, [&](const App &app) {
+        const auto pet = app.get_window("pet");
+        ASSERT_TRUE(pet.has_value());
+        moves.attach(*pet);
+        ASSERT_TRUE(reports.wait_for("pet", "ready"));
+        ASSERT_TRUE(pet->set_position({200, 150}).has_value());
+
+        // As a window manager on a busy machine may: the window is shown where it was put and
+        // placed elsewhere before GTK handles any configure event, so the first position GTK
+        // sees is the other place.
+        std::atomic<bool> shown = false;
+        std::atomic<bool> placed = false;
+        app.post([&] {
+            shown = pet->show().has_value();
+            gdk_display_sync(gdk_display_get_default());
+            static_cast<void>(eventually([&] { return placed.load(); }));
+        });
+        const bool came_up = eventually([&] { return shown.load(); }) && eventually([] {
+                                 return !visible_window_ids("deskhost test pet").empty();
+                             });
+        if (came_up) {
+            const auto ids = visible_window_ids("deskhost test pet");
+            xdotool("windowmove " + ids.substr(0, ids.find('\n')) + " 300 250");
+        }
+        const bool moved_away =
+            came_up && eventually([] {
+                return window_report("deskhost test pet", "Position").starts_with("300,250 ");
+            });
+        placed = true;
+        ASSERT_TRUE(moved_away);
+
+        EXPECT_TRUE(eventually([&] { return moves.saw({300, 250}); }));
+    });
+    EXPECT_EQ(status, 0);
+}
+
 TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {
     PageReports reports;
     std::atomic<bool> destroyed = false;

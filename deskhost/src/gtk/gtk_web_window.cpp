@@ -187,7 +187,7 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
     gtk_window_set_default_size(window, width, height);
     apply_size_limits(window, config, width, height);
     if (config.x && config.y) {
-        gtk_window_move(window, static_cast<int>(*config.x), static_cast<int>(*config.y));
+        move_to(static_cast<int>(*config.x), static_cast<int>(*config.y));
     }
 
     m_content = ObjectPtr<WebKitUserContentManager>{webkit_user_content_manager_new()};
@@ -276,6 +276,11 @@ template <class Work> auto GtkWebWindow::while_alive(Work work) -> std::invoke_r
 
 int GtkWebWindow::scale() const { return gtk_widget_get_scale_factor(m_window.get()); }
 
+void GtkWebWindow::move_to(int x, int y) {
+    gtk_window_move(GTK_WINDOW(m_window.get()), x, y);
+    m_put_at = GdkPoint{x, y};
+}
+
 std::expected<void, std::string> GtkWebWindow::show() {
     return while_alive([this]() -> std::expected<void, std::string> {
         // Only a window's first appearance takes the keyboard focus, when its configuration says
@@ -339,8 +344,7 @@ void GtkWebWindow::center_now() {
     int width = 0;
     int height = 0;
     gtk_window_get_size(GTK_WINDOW(m_window.get()), &width, &height);
-    gtk_window_move(GTK_WINDOW(m_window.get()), area.x + (area.width - width) / 2,
-                    area.y + (area.height - height) / 2);
+    move_to(area.x + (area.width - width) / 2, area.y + (area.height - height) / 2);
 }
 
 std::expected<void, std::string> GtkWebWindow::center() {
@@ -356,7 +360,7 @@ std::expected<void, std::string> GtkWebWindow::center() {
 std::expected<void, std::string> GtkWebWindow::set_position(PhysicalPosition position) {
     return while_alive([&]() -> std::expected<void, std::string> {
         const int factor = scale();
-        gtk_window_move(GTK_WINDOW(m_window.get()), position.x / factor, position.y / factor);
+        move_to(position.x / factor, position.y / factor);
         return {};
     });
 }
@@ -574,9 +578,14 @@ gboolean GtkWebWindow::on_configure(GtkWidget *widget, GdkEventConfigure *, gpoi
     gdk_window_get_frame_extents(native, &frame);
     const int factor = window->scale();
     const PhysicalPosition position{frame.x * factor, frame.y * factor};
-    // The first placement, when the window is first shown, is where it was put, not a move; after
-    // that only a changed position is (a resize or a restack configures the window too).
-    const bool moved = window->m_reported_position && *window->m_reported_position != position;
+    // A resize or a restack configures the window too: only a changed position is a move. The
+    // first position GTK sees is compared with where the program put the window, since a window
+    // manager may have placed it elsewhere before GTK handled any configuration of it.
+    auto last = window->m_reported_position;
+    if (!last && window->m_put_at) {
+        last = PhysicalPosition{window->m_put_at->x * factor, window->m_put_at->y * factor};
+    }
+    const bool moved = last && *last != position;
     window->m_reported_position = position;
     if (moved) {
         window->m_callbacks.on_event(WindowMoved{position});

@@ -71,6 +71,7 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     void build(const WindowConfig &config, const WebViewSetup &setup);
     void connect_signals();
     [[nodiscard]] int scale() const;
+    void move_to(int x, int y);
     void center_now();
     void release_page_button();
 
@@ -109,6 +110,8 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     std::vector<SignalConnection> m_signals;
     EventPtr m_last_press;
     bool m_button_held = false;
+    // Where the program last put the window, in GTK's units.
+    std::optional<GdkPoint> m_put_at;
     std::optional<PhysicalPosition> m_reported_position;
 };
 

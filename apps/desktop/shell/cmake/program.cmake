@@ -75,7 +75,8 @@ tovikin_program_tests(ProgramStartTest program_start_test
     EndsWith101WhenItCannotStart
     AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesAFolder
     TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero
-    TheTrayIconLeavesNoFileHoweverTheProgramEnds)
+    TheTrayIconLeavesNoFileHoweverTheProgramEnds
+    WhereTheWindowManagerPlacesThePetIsSaved)
 target_compile_definitions(tovikin_program_start_test PRIVATE
     TOVIKIN_TRAY_PNG="${CMAKE_CURRENT_SOURCE_DIR}/icons/tray.png")
 tovikin_program_tests(ProgramKeysTest program_keys_test
