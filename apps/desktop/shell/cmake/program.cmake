@@ -84,7 +84,8 @@ tovikin_program_tests(ProgramKeysTest program_keys_test
     WithoutConsentAPawStrikesButNoKeyLights
     PrivacyModeFromTheMenuAndTheShortcutLightsNoKeyAndShowsItsBadge)
 tovikin_program_tests(ProgramReloadTest program_reload_test
-    AReloadAfterTheWebProcessesEndedOpensShowsAndFocusesNoWindow)
+    AReloadAfterTheWebProcessesEndedOpensShowsAndFocusesNoWindow
+    ThePetPageLoadedAgainShowsTheStateDisplayWhileDebugIsTicked)
 tovikin_program_tests(ProgramMenuTest program_menu_test
     TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows
     ThePetShownFromTheTrayLeavesTheFocusWhereSettingsTakeIt)

@@ -1,7 +1,8 @@
 // The running program after the web processes of its windows were killed: the host loads each
 // page again, and that load is a recovery, not a start. On a first run the start opened the
 // settings window; the user has since gone on typing in another application, so a recovery that
-// opened, showed or focused any window of the program would take their keys.
+// opened, showed or focused any window of the program would take their keys. What the user has
+// switched on meanwhile, such as the pet's state display, is on again after the recovery.
 
 #include "support/program_harness.hpp"
 
@@ -23,6 +24,8 @@ constexpr std::chrono::seconds rest_of_a_start{10};
 
 // The background of the settings and guide pages, from the page's style sheet.
 constexpr Rgb page_colour{0xff, 0xf9, 0xf1};
+// The background of the pet's state display, from the same style sheet.
+constexpr Rgb state_display_colour{0xff, 0xf8, 0xed};
 
 // Whether `window` shows its page. A web process is killed only once its page is up: WebKit ends
 // the whole program when one dies while it is being started.
@@ -36,8 +39,26 @@ bool page_drawn(const Desktop &desktop, unsigned long window) {
            picture.width * picture.height / 2;
 }
 
+// Whether the pet shows its state display, which stands at the window's top right corner: a
+// box holding a state's name has some hundreds of pixels of its background.
+bool state_display_shown(const PetSession &session) {
+    const auto picture = session.pet_picture();
+    return count_colour(picture, {picture.width / 2, 0, picture.width, picture.height / 4},
+                        state_display_colour) > 100;
+}
+
 std::string title(const char *key) {
     return page_facts().menus.at("en").at(key).get<std::string>();
+}
+
+// The program's window titled with the page's text `key`, once it is on screen.
+std::optional<unsigned long> shown_window(const Desktop &desktop, pid_t pid, const char *key) {
+    std::optional<unsigned long> found;
+    EXPECT_TRUE(eventually([&] {
+        found = desktop.window_titled(pid, title(key));
+        return found.has_value();
+    })) << testing::PrintToString(desktop.windows_of(pid));
+    return found;
 }
 
 std::set<unsigned long> windows(const Desktop &desktop, pid_t pid) {
@@ -59,23 +80,18 @@ std::size_t reload_reports(const Program &program) {
     return reports;
 }
 
-// Kills every web process of the program while the user types in another application and
-// `marked`, a window of the program, carries a title of the test's own. The pet's page, loaded
-// again, sends its menu texts, which give `marked` its own title back: from then on the rest of
-// its start has moments to open, show or focus a window, and must do none of it.
-void recover_and_expect_nothing_opened(PetSession &session, unsigned long marked,
-                                       const std::string &marked_title) {
+// Kills every web process of the program and waits until the pet's page, loaded again, listens to
+// the program's events. `marked`, a window of the program, carries a title of the test's own
+// meanwhile; the reloaded pet page sends its menu texts once it listens and has its preferences,
+// and they give `marked` its own title back.
+void reload_pages(PetSession &session, unsigned long marked, const std::string &marked_title) {
     auto &desktop = session.desktop();
     auto &program = session.program();
     const auto pid = program.pid();
     ASSERT_TRUE(eventually([&] { return page_drawn(desktop, marked); }))
         << saved(desktop.picture(desktop.place(marked).value_or(Place{})), "undrawn");
-    desktop.focus_window_of_another_application();
-    const auto typing_in = desktop.focused_window();
-    ASSERT_TRUE(typing_in.has_value());
     ASSERT_TRUE(xdotool("set_window --name 'not yet titled again' " + std::to_string(marked)));
     ASSERT_TRUE(eventually([&] { return desktop.windows_of(pid).at(marked) != marked_title; }));
-    const auto shown = windows(desktop, pid);
 
     const auto reloads = reload_reports(program);
     const auto processes = web_processes_of(pid);
@@ -91,6 +107,25 @@ void recover_and_expect_nothing_opened(PetSession &session, unsigned long marked
     })) << "the pet's page did not come back: "
         << testing::PrintToString(desktop.windows_of(pid)) << "\n"
         << program.stderr_text();
+}
+
+// Reloads the pages while the user types in another application: from the moment the pet's page
+// listens again, the rest of its start has moments to open, show or focus a window, and must do
+// none of it.
+void recover_and_expect_nothing_opened(PetSession &session, unsigned long marked,
+                                       const std::string &marked_title) {
+    auto &desktop = session.desktop();
+    auto &program = session.program();
+    const auto pid = program.pid();
+    desktop.focus_window_of_another_application();
+    const auto typing_in = desktop.focused_window();
+    ASSERT_TRUE(typing_in.has_value());
+    const auto shown = windows(desktop, pid);
+
+    reload_pages(session, marked, marked_title);
+    if (testing::Test::HasFatalFailure()) {
+        return;
+    }
 
     const bool disturbed = run_main_loop_until(
         [&] { return desktop.focused_window() != typing_in || windows(desktop, pid) != shown; },
@@ -109,11 +144,8 @@ TEST(ProgramReloadTest, AReloadAfterTheWebProcessesEndedOpensShowsAndFocusesNoWi
     ASSERT_TRUE(session.ready());
     auto &desktop = session.desktop();
     const auto pid = session.program().pid();
-    std::optional<unsigned long> settings;
-    ASSERT_TRUE(eventually([&] {
-        settings = desktop.window_titled(pid, title("settingsTitle"));
-        return settings.has_value();
-    })) << testing::PrintToString(desktop.windows_of(pid));
+    const auto settings = shown_window(desktop, pid, "settingsTitle");
+    ASSERT_TRUE(settings.has_value());
 
     // The settings window still open, the user typing elsewhere: it is neither shown nor focused
     // again.
@@ -123,12 +155,42 @@ TEST(ProgramReloadTest, AReloadAfterTheWebProcessesEndedOpensShowsAndFocusesNoWi
     desktop.close(*settings);
     ASSERT_TRUE(eventually([&] { return !windows(desktop, pid).contains(*settings); }));
     ASSERT_TRUE(session.status_area().click(3));
-    std::optional<unsigned long> guide;
-    ASSERT_TRUE(eventually([&] {
-        guide = desktop.window_titled(pid, title("guideTitle"));
-        return guide.has_value();
-    })) << testing::PrintToString(desktop.windows_of(pid));
+    const auto guide = shown_window(desktop, pid, "guideTitle");
+    ASSERT_TRUE(guide.has_value());
     recover_and_expect_nothing_opened(session, *guide, title("guideTitle"));
+}
+
+TEST(ProgramReloadTest, ThePetPageLoadedAgainShowsTheStateDisplayWhileDebugIsTicked) {
+    PetSession session(Json{{"noticeSeen", true}, {"language", "en"}},
+                       {.tray = SessionOptions::Tray::watched});
+    ASSERT_TRUE(session.ready());
+    auto &tray = session.status_area();
+    auto &desktop = session.desktop();
+    const auto pid = session.program().pid();
+    constexpr std::size_t debug_entry = 4;
+    // The pet's page sends the texts of its language once it listens and has its preferences.
+    ASSERT_TRUE(eventually([&] {
+        const auto entries = tray.entries();
+        return entries.size() > debug_entry && entries[debug_entry].label == title("debug");
+    }));
+    ASSERT_FALSE(state_display_shown(session)) << saved(session.pet_picture(), "shown at start");
+    ASSERT_TRUE(tray.click(debug_entry));
+    ASSERT_TRUE(eventually([&] { return state_display_shown(session); }))
+        << saved(session.pet_picture(), "not shown");
+
+    // The guide's window tells when the pet's page, loaded again, listens.
+    ASSERT_TRUE(tray.click(3));
+    const auto guide = shown_window(desktop, pid, "guideTitle");
+    ASSERT_TRUE(guide.has_value());
+    reload_pages(session, *guide, title("guideTitle"));
+    ASSERT_FALSE(testing::Test::HasFatalFailure());
+    // Out of the way of the pet's picture.
+    desktop.close(*guide);
+    ASSERT_TRUE(eventually([&] { return !windows(desktop, pid).contains(*guide); }));
+
+    EXPECT_TRUE(eventually([&] { return state_display_shown(session); }))
+        << saved(session.pet_picture(), "not shown again");
+    EXPECT_EQ(tray.entries().at(debug_entry).toggle_state, "1");
 }
 
 } // namespace

@@ -152,6 +152,55 @@ TEST_F(TrayMenuTest, DebugTurnsTheMarkAndThePetsDisplayOnAndOffTogether) {
     EXPECT_EQ(debug_states(), (std::vector<bool>{true, false, true}));
 }
 
+// The pet's page starts with its state display off and hears nothing sent before it listens; it
+// asks for its preferences once it does. Whatever its earlier loads were told, the display of the
+// page that asks comes to agree with the mark, unless the menu's handles cannot be read.
+TEST(TrayDebugReloadTest, ThePetPageThatAsksForItsPreferencesShowsItsDisplayAsTheMarkReads) {
+    struct Case {
+        std::string_view name;
+        int clicks;
+        bool web_process_ended;
+        bool menu_unusable;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the first load, the mark untouched", 0, false, false, false},
+        {"the mark ticked before the first load listened", 1, false, false, true},
+        {"a load after the end of a page shown the display", 1, true, false, true},
+        {"a load after the end of a page shown and hidden the display", 2, true, false, false},
+        {"a load while the menu's handles are unusable", 1, true, true, false},
+    };
+    for (const auto &[name, clicks, web_process_ended, menu_unusable, shown] : cases) {
+        SCOPED_TRACE(name);
+        ProgramApp program;
+        ASSERT_EQ(program.status(), 0);
+        for (int click = 0; click < clicks; ++click) {
+            ASSERT_TRUE(program.backend->menus()->click("debug"));
+        }
+        if (web_process_ended) {
+            program.pet()->fire_web_process_ended();
+        }
+        if (menu_unusable) {
+            poison(program.state().tray_items);
+        }
+        const auto heard_from = program.pet()->events().size();
+        const auto reply =
+            program.pet()->send_from_page("get_preferences", nlohmann::json::object());
+        ASSERT_TRUE(reply->get().has_value());
+
+        bool display = false;
+        const auto events = program.pet()->events();
+        for (auto sent = events.begin() + static_cast<std::ptrdiff_t>(heard_from);
+             sent != events.end(); ++sent) {
+            if (sent->event == "debug:state") {
+                display = sent->payload.get<bool>();
+            }
+        }
+        EXPECT_EQ(display, shown);
+        EXPECT_EQ(program.backend->menus()->item("debug")->shown_checked(), clicks % 2 == 1);
+    }
+}
+
 TEST_F(TrayMenuTest, ToggleHidesAndShowsThePetInPlaceWithoutFocus) {
     const auto pet = program.pet();
     ASSERT_TRUE(pet->visible());

@@ -64,7 +64,10 @@ input::InputController &controller(const App &app) { return app.state<input::Inp
 
 constexpr std::array<Command, 11> commands{{
     {"get_preferences", Runs::main_thread,
-     [](const App &app, const Request &) { return view_reply(settings::get_preferences(app)); }},
+     [](const App &app, const Request &request) {
+         note_preferences_asked(app, request.window);
+         return view_reply(settings::get_preferences(app));
+     }},
     {"set_preferences", Runs::task,
      [](const App &app, const Request &request) -> Reply {
          auto preferences = read_argument(request, "preferences", settings::read_preferences);

@@ -12,7 +12,8 @@ namespace tovikin::main {
 // which take over the request, read its arguments and reply. The application, the calling window
 // and the input controller come from the host, never from the page's arguments. The pet page's
 // `show_settings` and `show_input_guide` after it was loaded again following the end of its web
-// process succeed without opening anything (pet_start.hpp).
+// process succeed without opening anything, and its `get_preferences` also tells it whether its
+// state display is on (pet_start.hpp).
 [[nodiscard]] bool dispatch_command(const deskhost::App &app, deskhost::Request &request);
 
 } // namespace tovikin::main

@@ -1,5 +1,7 @@
 #include "app/pet_start.hpp"
 
+#include "tray/tray.hpp"
+
 #include <string_view>
 #include <variant>
 
@@ -28,6 +30,12 @@ void watch_pet_page(const deskhost::App &app) {
 void note_capture_asked(const deskhost::App &app, const deskhost::Window &caller) {
     if (caller.label() == pet_label) {
         app.state<PetStart>().capture_asked = true;
+    }
+}
+
+void note_preferences_asked(const deskhost::App &app, const deskhost::Window &caller) {
+    if (caller.label() == pet_label) {
+        tray::send_debug_state(app);
     }
 }
 

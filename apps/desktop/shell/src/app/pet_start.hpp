@@ -26,6 +26,11 @@ void watch_pet_page(const deskhost::App &app);
 // `caller` asks for capture. Any thread.
 void note_capture_asked(const deskhost::App &app, const deskhost::Window &caller);
 
+// `caller` asks for its preferences. The pet's page asks once a load, with all its event
+// listeners in place: the first moment a page loaded again can hear that its state display,
+// which it starts without, is on. Main thread.
+void note_preferences_asked(const deskhost::App &app, const deskhost::Window &caller);
+
 // Whether an opening that `caller` asks for is a recovering pet page's start, to be answered
 // without opening, showing or focusing anything. Any thread.
 [[nodiscard]] bool recovering_start(const deskhost::App &app, const deskhost::Window &caller);

@@ -55,6 +55,14 @@ void toggle_debug(const deskhost::App &app, const std::shared_ptr<MenuItem> &deb
     (void)app.emit_to("pet", "debug:state", on);
 }
 
+// The handle of the "debug" item; null before the tray is built or when the menu is unusable.
+std::shared_ptr<MenuItem> debug_item_of(const deskhost::App &app) {
+    if (auto items = app.state<settings::SettingsState>().tray_items.lock(); items && **items) {
+        return (**items)->debug_item;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 std::expected<void, std::string> setup(const deskhost::App &app) {
@@ -140,11 +148,17 @@ void on_tray_menu(const deskhost::App &app, const deskhost::MenuEvent &event,
 }
 
 void on_menu_event(const deskhost::App &app, const deskhost::MenuEvent &event) {
-    std::shared_ptr<MenuItem> debug_item;
-    if (auto items = app.state<settings::SettingsState>().tray_items.lock(); items && **items) {
-        debug_item = (**items)->debug_item;
+    on_tray_menu(app, event, debug_item_of(app));
+}
+
+void send_debug_state(const deskhost::App &app) {
+    const auto debug_item = debug_item_of(app);
+    if (debug_item == nullptr) {
+        return;
     }
-    on_tray_menu(app, event, debug_item);
+    if (const auto on = debug_item->is_checked()) {
+        (void)app.emit_to("pet", "debug:state", *on);
+    }
 }
 
 void show_settings_task(const deskhost::App &app) { (void)settings::show_settings(app); }

@@ -23,6 +23,11 @@ void on_tray_menu(const deskhost::App &app, const deskhost::MenuEvent &event,
 // (none before the tray is built) and hands the click to `on_tray_menu`.
 void on_menu_event(const deskhost::App &app, const deskhost::MenuEvent &event);
 
+// Tells the pet whether its state display is on, as the "debug" mark reads now. A page loaded
+// anew starts with the display off while the mark outlives it, so the page is told once it
+// listens. Nothing is sent before the tray is built or when the mark cannot be read. Main thread.
+void send_debug_state(const deskhost::App &app);
+
 // Task bodies for the async runtime; each drops its operation's result.
 void show_settings_task(const deskhost::App &app);
 void show_input_guide_task(const deskhost::App &app);
