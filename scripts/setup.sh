@@ -12,7 +12,7 @@ packages=(
     libevdev-dev
     xvfb xcompmgr openbox xdotool x11-utils imagemagick dbus-daemon dbus-x11 libglib2.0-bin
     chromium clang libclang-rt-14-dev clang-format nodejs npm
-    dpkg-dev file desktop-file-utils
+    dpkg-dev file desktop-file-utils lintian
     fonts-wqy-microhei
 )
 missing=()

@@ -66,7 +66,7 @@ class BareRecorder {
 
     ~BareRecorder() {
         const std::uint64_t one = 1;
-        (void)::write(m_stop, &one, sizeof one);
+        [[maybe_unused]] const ssize_t written = ::write(m_stop, &one, sizeof one);
         m_thread.join();
         XRecordDisableContext(m_control, m_context);
         XSync(m_control, False);

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The Debian package and `make install` as a user gets them. Makes the package from the build
-# folder, unpacks it and checks its files, desktop entry, icons and control fields, compares it with
-# the tree `make install` makes, and starts the unpacked program on a display of its own: the pet
-# window comes up and the menu's quit ends the program with status 0.
+# folder, has lintian find no error in it, unpacks it and checks its files, desktop entry, icons and
+# control fields, compares it with the tree `make install` makes, and starts the unpacked program on
+# a display of its own: the pet window comes up and the menu's quit ends the program with status 0.
 #   package_test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../../.." && pwd)
@@ -24,15 +24,23 @@ debs=("$work"/out/*.deb)
 [[ ${#debs[@]} == 1 && -f ${debs[0]} ]] || fail "cpack made ${debs[*]}"
 deb=${debs[0]}
 [[ $(basename "$deb") == tovikin_1.0.0_*.deb ]] || fail "package file $(basename "$deb")"
+# Lintian finds no error, and its notes show the program built with Debian's hardening.
+lintian --display-info --fail-on error "$deb" >"$work/lintian.log" 2>&1 &&
+    ! grep -q ' hardening-no-' "$work/lintian.log" ||
+    { cat "$work/lintian.log"; fail "lintian: errors, or the program is built without hardening"; }
 
-# The program, its desktop entry and its icons, and nothing else (no test or tool of the build).
+# The program, its desktop entry, its icons, its manual page, the copyright file and the
+# changelog, and nothing else (no test or tool of the build).
 unpacked="$work/unpacked"
 dpkg-deb -x "$deb" "$unpacked"
 expected="./usr/bin/tovikin
 ./usr/share/applications/$app.desktop
+./usr/share/doc/tovikin/changelog.gz
+./usr/share/doc/tovikin/copyright
 ./usr/share/icons/hicolor/128x128/apps/$app.png
 ./usr/share/icons/hicolor/256x256/apps/$app.png
-./usr/share/icons/hicolor/32x32/apps/$app.png"
+./usr/share/icons/hicolor/32x32/apps/$app.png
+./usr/share/man/man1/tovikin.1.gz"
 [[ $(files_below "$unpacked") == "$expected" ]] ||
     fail "the package holds"$'\n'"$(files_below "$unpacked")"$'\n'"instead of"$'\n'"$expected"
 
@@ -40,11 +48,11 @@ expected="./usr/bin/tovikin
 declare -A fields=(
     [Package]=tovikin
     [Version]=1.0.0
-    [Maintainer]=Tovikin
-    [Section]=games
+    [Maintainer]='Tovikin <tovikin@vastremolkin.com>'
+    [Section]=x11
     [Depends]='*libwebkit2gtk-4.1-0*'
     [Recommends]=fonts-wqy-microhei
-    [Description]='Tovikin桌面陪伴宠物*'
+    [Description]='desktop companion pet that types along with you'$'\n'' Tovikin桌面陪伴宠物'$'\n''*'
 )
 for field in "${!fields[@]}"; do
     value=$(dpkg-deb -f "$deb" "$field")
