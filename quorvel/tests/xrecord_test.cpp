@@ -15,12 +15,17 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <filesystem>
+#include <iterator>
+#include <set>
 #include <thread>
 
 extern char **environ;
@@ -260,6 +265,14 @@ class PrivateServer {
 
     [[nodiscard]] const std::string &display() const { return m_display; }
 
+    // Stops the server where it is, so that it notices nothing more until it is taken away.
+    void freeze() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGSTOP);
+            ::waitpid(m_pid, nullptr, WUNTRACED);
+        }
+    }
+
     void take_away() {
         if (m_pid > 0) {
             ::kill(m_pid, SIGKILL);
@@ -293,6 +306,62 @@ TEST_F(XRecord, EndsQuietlyWhenTheServerGoesAway) {
     // Another server is unaffected.
     auto again = start();
     ASSERT_TRUE(again);
+}
+
+// The process's descriptors that are sockets, X connections among them.
+std::set<int> open_sockets() {
+    std::set<int> sockets;
+    for (const auto &entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::stoi(entry.path().filename().string());
+        struct stat status {};
+        if (::fstat(fd, &status) == 0 && S_ISSOCK(status.st_mode)) {
+            sockets.insert(fd);
+        }
+    }
+    return sockets;
+}
+
+// Notes a SIGPIPE that reaches the process while it lives, instead of letting it end the process.
+class SigpipeWatch {
+  public:
+    SigpipeWatch() {
+        noted = false;
+        struct sigaction noting {};
+        noting.sa_handler = [](int) { noted = true; };
+        sigemptyset(&noting.sa_mask);
+        ::sigaction(SIGPIPE, &noting, &m_previous);
+    }
+    ~SigpipeWatch() { ::sigaction(SIGPIPE, &m_previous, nullptr); }
+    SigpipeWatch(const SigpipeWatch &) = delete;
+    SigpipeWatch &operator=(const SigpipeWatch &) = delete;
+
+    [[nodiscard]] bool raised() const { return noted; }
+
+  private:
+    static inline std::atomic<bool> noted{false};
+    struct sigaction m_previous {};
+};
+
+TEST_F(XRecord, SurvivesAWriteToAServerThatIsGone) {
+    // A server that dies between the tap thread's wait to write and its write, held still: the
+    // server is frozen and the tap's own connections refuse writes, as a dead server's do.
+    // Stopping the tap then writes to both.
+    const SigpipeWatch sigpipe;
+    PrivateServer server;
+    ASSERT_FALSE(server.display().empty()) << "could not start a private Xvfb";
+    const auto before = open_sockets();
+    auto running = xrecord::start(recorder.callback(callback_copies), {}, server.display());
+    ASSERT_TRUE(running) << running.error().message();
+    std::vector<int> connections;
+    std::ranges::set_difference(open_sockets(), before, std::back_inserter(connections));
+    ASSERT_FALSE(connections.empty());
+    server.freeze();
+    for (const int fd : connections) {
+        ::shutdown(fd, SHUT_WR);
+    }
+    running->reset();
+    EXPECT_EQ(callback_copies.live(), 0);
+    EXPECT_FALSE(sigpipe.raised()) << "the tap's write would have ended the process";
 }
 
 TEST_F(XRecord, ThePlatformEntryFallsBackToIt) {
