@@ -133,6 +133,25 @@ TEST_F(GtkTrayTest, AClickInTheMenuOverDBusReachesTheHandlerWithTheMarkFlipped) 
     EXPECT_EQ(menu_layout(menu_path)[1].toggle_state, "0");
 }
 
+TEST_F(GtkTrayTest, AnIconTheStatusAreaTurnedDownIsOfferedAgainWithItsMenu) {
+    auto started = test::FakeStatusNotifierWatcher::start();
+    ASSERT_TRUE(started.has_value()) << started.error();
+    watcher = std::move(*started);
+    watcher->turn_down_registrations(1);
+    auto icon = tray->create({"tovikin-tray", test::small_png(), "Tovikin", shared_menu()});
+    ASSERT_TRUE(icon.has_value()) << icon.error();
+    ASSERT_TRUE((*icon)->set_tooltip("Tovikin · 隐私模式").has_value());
+
+    const auto properties = item_properties();
+    EXPECT_EQ(watcher->turned_down(), 1);
+    EXPECT_EQ(text_of(properties.get(), "Id"), "tovikin-tray");
+    EXPECT_EQ(text_of(properties.get(), "Title"), "Tovikin · 隐私模式");
+    EXPECT_EQ(text_of(properties.get(), "Status"), "Active");
+    const auto entries = menu_layout(text_of(properties.get(), "Menu"));
+    ASSERT_EQ(entries.size(), 3U);
+    EXPECT_EQ(entries[1].label, "Debug");
+}
+
 TEST_F(GtkTrayTest, RefusesIconsItCannotShow) {
     const auto png = test::small_png();
     const auto menu = shared_menu();

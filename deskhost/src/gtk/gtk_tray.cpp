@@ -77,6 +77,136 @@ class IconImage {
     const std::string m_path;
 };
 
+// The indicator that shows one icon, kept offered to the status area. Main thread.
+//
+// The indicator finds the status area by itself, yet it can miss one that is there already when
+// it starts: it looks for the status area and asks for its session bus connection at the same
+// time, and when the answer about the status area comes first (on a loaded machine, such as a
+// desktop starting its session) it never registers with that status area. A status area may also
+// turn a registration down. So while a status area is present and has not taken the icon, a fresh
+// indicator offers the icon again, after a wait that doubles each time.
+class OfferedIndicator {
+  public:
+    OfferedIndicator(std::string id, std::unique_ptr<IconImage> image, std::shared_ptr<Menu> menu,
+                     std::string title, GDBusConnection *bus)
+        : m_id(std::move(id)), m_image(std::move(image)), m_menu(std::move(menu)),
+          m_title(std::move(title)) {
+        offer();
+        // Without a session bus there is no status area to watch; the icon is merely not seen.
+        if (bus != nullptr) {
+            m_watch =
+                g_bus_watch_name_on_connection(bus, status_area_name, G_BUS_NAME_WATCHER_FLAGS_NONE,
+                                               on_appeared, on_vanished, this, nullptr);
+        }
+    }
+    OfferedIndicator(const OfferedIndicator &) = delete;
+    OfferedIndicator &operator=(const OfferedIndicator &) = delete;
+    ~OfferedIndicator() {
+        if (m_watch != 0) {
+            g_bus_unwatch_name(m_watch);
+        }
+        stop_waiting();
+        withdraw();
+    }
+
+    void set_title(std::string title) {
+        m_title = std::move(title);
+        app_indicator_set_title(m_indicator.get(), m_title.c_str());
+    }
+
+  private:
+    static constexpr const char *status_area_name = "org.kde.StatusNotifierWatcher";
+    static constexpr guint first_wait_ms = 3000;
+    // Offers to one status area end here, some minutes after it appeared.
+    static constexpr int most_offers = 6;
+
+    void offer() {
+        m_indicator.reset(app_indicator_new(m_id.c_str(), m_image->path().c_str(),
+                                            APP_INDICATOR_CATEGORY_APPLICATION_STATUS));
+        auto *indicator = m_indicator.get();
+        m_taken_signal = SignalConnection::connect(indicator, "connection-changed", on_taken, this);
+        app_indicator_set_title(indicator, m_title.c_str());
+        app_indicator_set_menu(indicator, native_menu(*m_menu));
+        app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+    }
+
+    // Takes the item out of the status area before the indicator goes.
+    void withdraw() {
+        m_taken_signal.reset();
+        app_indicator_set_status(m_indicator.get(), APP_INDICATOR_STATUS_PASSIVE);
+    }
+
+    // The indicator that missed the status area keeps the bus paths of the icon and its menu,
+    // which the fresh one needs, and one that missed it by the race above also keeps a reference
+    // to itself, so dropping it frees nothing: it is disposed instead. Its disposal frees the menu
+    // it published without forgetting it, so a second one, when it is finalized, would free that
+    // menu again; the disposed indicator is therefore kept, never finalized.
+    void offer_again() {
+        withdraw();
+        auto *missed = m_indicator.release();
+        g_object_run_dispose(G_OBJECT(missed));
+        offer();
+    }
+
+    // Waits for the status area to take the icon whenever it is present and has not taken it.
+    void follow() {
+        if (!m_present || m_taken) {
+            stop_waiting();
+            m_offers = 0;
+        } else if (m_wait == 0 && m_offers < most_offers) {
+            m_wait = g_timeout_add(first_wait_ms << m_offers, on_waited, this);
+        }
+    }
+
+    void stop_waiting() {
+        if (m_wait != 0) {
+            g_source_remove(m_wait);
+            m_wait = 0;
+        }
+    }
+
+    static void on_appeared(GDBusConnection * /*bus*/, const gchar * /*name*/,
+                            const gchar * /*owner*/, gpointer data) {
+        auto *self = static_cast<OfferedIndicator *>(data);
+        self->m_present = true;
+        self->follow();
+    }
+
+    static void on_vanished(GDBusConnection * /*bus*/, const gchar * /*name*/, gpointer data) {
+        auto *self = static_cast<OfferedIndicator *>(data);
+        self->m_present = false;
+        self->follow();
+    }
+
+    static void on_taken(AppIndicator * /*indicator*/, gboolean taken, gpointer data) {
+        auto *self = static_cast<OfferedIndicator *>(data);
+        self->m_taken = taken != FALSE;
+        self->follow();
+    }
+
+    static gboolean on_waited(gpointer data) {
+        auto *self = static_cast<OfferedIndicator *>(data);
+        self->m_wait = 0;
+        ++self->m_offers;
+        self->offer_again();
+        self->follow();
+        return G_SOURCE_REMOVE;
+    }
+
+    const std::string m_id;
+    // Declared before the indicator: the image and the menu outlive the indicator that shows them.
+    std::unique_ptr<IconImage> m_image;
+    std::shared_ptr<Menu> m_menu;
+    std::string m_title;
+    ObjectPtr<AppIndicator> m_indicator;
+    SignalConnection m_taken_signal;
+    guint m_watch = 0;
+    guint m_wait = 0;
+    int m_offers = 0;
+    bool m_present = false;
+    bool m_taken = false;
+};
+
 class GtkTrayIcon final : public TrayIcon {
   public:
     explicit GtkTrayIcon(std::string id) : m_id(std::move(id)) {}
@@ -86,14 +216,9 @@ class GtkTrayIcon final : public TrayIcon {
 
     // Main thread.
     void build(std::unique_ptr<IconImage> image, const std::string &tooltip,
-               std::shared_ptr<Menu> menu) {
-        ObjectPtr<AppIndicator> made{app_indicator_new(m_id.c_str(), image->path().c_str(),
-                                                       APP_INDICATOR_CATEGORY_APPLICATION_STATUS)};
-        m_native = std::make_unique<Native>(std::move(image), std::move(menu), std::move(made));
-        auto *indicator = m_native->indicator.get();
-        app_indicator_set_title(indicator, tooltip.c_str());
-        app_indicator_set_menu(indicator, native_menu(*m_native->menu));
-        app_indicator_set_status(indicator, APP_INDICATOR_STATUS_ACTIVE);
+               std::shared_ptr<Menu> menu, GDBusConnection *bus) {
+        m_native = std::make_unique<OfferedIndicator>(m_id, std::move(image), std::move(menu),
+                                                      tooltip, bus);
     }
 
     [[nodiscard]] const std::string &id() const override { return m_id; }
@@ -103,28 +228,14 @@ class GtkTrayIcon final : public TrayIcon {
             return std::unexpected(std::string("tooltip is not valid UTF-8"));
         }
         return wait_on_main_thread([&]() -> std::expected<void, std::string> {
-            app_indicator_set_title(m_native->indicator.get(), std::string(text).c_str());
+            m_native->set_title(std::string(text));
             return {};
         });
     }
 
   private:
-    struct Native {
-        Native(std::unique_ptr<IconImage> read, std::shared_ptr<Menu> shown,
-               ObjectPtr<AppIndicator> made)
-            : image(std::move(read)), menu(std::move(shown)), indicator(std::move(made)) {}
-        Native(const Native &) = delete;
-        Native &operator=(const Native &) = delete;
-        // Withdraws the item from the status area before the indicator goes.
-        ~Native() { app_indicator_set_status(indicator.get(), APP_INDICATOR_STATUS_PASSIVE); }
-        // Declared first: the image and the menu outlive the indicator that shows them.
-        std::unique_ptr<IconImage> image;
-        std::shared_ptr<Menu> menu;
-        ObjectPtr<AppIndicator> indicator;
-    };
-
     const std::string m_id;
-    std::unique_ptr<Native> m_native;
+    std::unique_ptr<OfferedIndicator> m_native;
 };
 
 class GtkTray final : public Tray {
@@ -159,7 +270,7 @@ class GtkTray final : public Tray {
                 return std::unexpected(std::move(image.error()));
             }
             auto icon = std::make_shared<GtkTrayIcon>(options.id);
-            icon->build(std::move(*image), options.tooltip, options.menu);
+            icon->build(std::move(*image), options.tooltip, options.menu, m_session_bus.get());
             m_icons.emplace(options.id, icon);
             return icon;
         });

@@ -155,6 +155,13 @@ void FakeStatusNotifierWatcher::on_method(GDBusConnection *connection, const gch
     auto *watcher = static_cast<FakeStatusNotifierWatcher *>(data);
     const gchar *service = nullptr;
     g_variant_get(parameters, "(&s)", &service);
+    if (g_strcmp0(method_name, "RegisterStatusNotifierItem") == 0 && watcher->m_to_turn_down > 0) {
+        --watcher->m_to_turn_down;
+        ++watcher->m_turned_down;
+        g_dbus_method_invocation_return_dbus_error(invocation, "org.freedesktop.DBus.Error.Failed",
+                                                   "the status area is busy");
+        return;
+    }
     if (g_strcmp0(method_name, "RegisterStatusNotifierItem") == 0) {
         // An item names either its object path (on the caller's connection) or its bus name.
         const std::string item = service[0] == '/' ? std::string(sender) + service

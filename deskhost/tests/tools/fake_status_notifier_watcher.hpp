@@ -47,6 +47,10 @@ class FakeStatusNotifierWatcher {
     FakeStatusNotifierWatcher &operator=(const FakeStatusNotifierWatcher &) = delete;
     ~FakeStatusNotifierWatcher();
 
+    // Turns down the next `count` item registrations with an error, as a busy status area may.
+    void turn_down_registrations(int count) { m_to_turn_down = count; }
+    [[nodiscard]] int turned_down() const { return m_turned_down; }
+
     // The registered items as "<bus name><object path>", in registration order.
     [[nodiscard]] const std::vector<std::string> &items() const { return m_items; }
     // The watcher's own connection, also good for reading the items.
@@ -68,6 +72,8 @@ class FakeStatusNotifierWatcher {
     guint m_registration = 0;
     guint m_name = 0;
     bool m_owned = false;
+    int m_to_turn_down = 0;
+    int m_turned_down = 0;
     std::vector<std::string> m_items;
 };
 
