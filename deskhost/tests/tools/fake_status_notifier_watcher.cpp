@@ -2,6 +2,8 @@
 
 #include "main_loop.hpp"
 
+#include <algorithm>
+
 namespace deskhost::test {
 namespace {
 
@@ -166,6 +168,11 @@ void FakeStatusNotifierWatcher::on_method(GDBusConnection *connection, const gch
         // An item names either its object path (on the caller's connection) or its bus name.
         const std::string item = service[0] == '/' ? std::string(sender) + service
                                                    : std::string(service) + "/StatusNotifierItem";
+        // Like a real watcher it lists an item once, however often the item registers.
+        if (std::ranges::find(watcher->m_items, item) != watcher->m_items.end()) {
+            g_dbus_method_invocation_return_value(invocation, nullptr);
+            return;
+        }
         watcher->m_items.push_back(item);
         g_dbus_connection_emit_signal(connection, nullptr, watcher_path, watcher_name,
                                       "StatusNotifierItemRegistered",

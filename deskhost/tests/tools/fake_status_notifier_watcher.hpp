@@ -51,7 +51,7 @@ class FakeStatusNotifierWatcher {
     void turn_down_registrations(int count) { m_to_turn_down = count; }
     [[nodiscard]] int turned_down() const { return m_turned_down; }
 
-    // The registered items as "<bus name><object path>", in registration order.
+    // The registered items as "<bus name><object path>", each once, in registration order.
     [[nodiscard]] const std::vector<std::string> &items() const { return m_items; }
     // The watcher's own connection, also good for reading the items.
     [[nodiscard]] GDBusConnection *connection() const { return m_connection; }
