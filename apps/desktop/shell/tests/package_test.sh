@@ -116,7 +116,8 @@ run_unpacked() {
     eval "$(xdotool getwindowgeometry --shell "$window")"
     xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2)) click 3
     wait_for popup_shown || return 1
-    xdotool key --delay 100 Down Down Down Down Down Down Return
+    # End picks the last entry whether or not the pointer already marks one.
+    xdotool key --delay 100 End Return
     wait_for ended || { kill "$pid" && return 1; }
     wait "$pid" || { echo "the program ended with status $?" >&2 && cat "$log" >&2 && return 1; }
 }

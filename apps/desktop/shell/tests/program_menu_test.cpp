@@ -63,12 +63,12 @@ TEST(ProgramMenuTest, TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAnd
         [&] { return desktop.window_titled(pid, window_title("fr", "guideTitle")).has_value(); }));
 
     // A right click on the pet pops the same menu up at the pointer; its third entry is
-    // "settings".
+    // "settings". Home marks the first entry, also when the pointer already marks one.
     const auto pet = session.pet_place();
     ASSERT_TRUE(xdotool("mousemove " + std::to_string(pet.x + pet.width / 2) + " " +
                         std::to_string(pet.y + pet.height / 2) + " click 3"));
     ASSERT_TRUE(eventually([&] { return desktop.popup_shown(); }));
-    ASSERT_TRUE(xdotool("key Down Down Down Return"));
+    ASSERT_TRUE(xdotool("key Home Down Down Return"));
     std::optional<unsigned long> settings;
     ASSERT_TRUE(eventually([&] {
         settings = desktop.window_titled(pid, window_title("fr", "settingsTitle"));
