@@ -40,14 +40,19 @@ Environment home_environment(const fs::path &folder, bool runtime_folder) {
     return changes;
 }
 
+// Expects the pet's window to come up with the program still running.
+void expect_pet_window_up(Program &program, const Desktop &desktop) {
+    EXPECT_TRUE(eventually([&] {
+        return program.ended() || desktop.window_titled(program.pid(), "Tovikin");
+    })) << program.stderr_text();
+    EXPECT_FALSE(program.ended()) << program.stderr_text();
+}
+
 TEST(ProgramStartTest, StartsAndShowsThePetWindow) {
     const TempFolder folder;
     Program program(folder.path(), environment(folder.path() / "data"));
     const Desktop desktop;
-    EXPECT_TRUE(run_main_loop_until([&] {
-        return program.ended() || desktop.window_titled(program.pid(), "Tovikin");
-    })) << program.stderr_text();
-    EXPECT_FALSE(program.ended()) << program.stderr_text();
+    expect_pet_window_up(program, desktop);
     EXPECT_TRUE(fs::is_directory(folder.path() / "data" / "com.vastremolkin.tovikin"));
 }
 
@@ -58,10 +63,7 @@ TEST(ProgramStartTest, StartsInAWaylandSessionThroughX11) {
     changes["XDG_SESSION_TYPE"] = "wayland";
     Program program(folder.path(), changes);
     const Desktop desktop;
-    EXPECT_TRUE(run_main_loop_until([&] {
-        return program.ended() || desktop.window_titled(program.pid(), "Tovikin");
-    })) << program.stderr_text();
-    EXPECT_FALSE(program.ended()) << program.stderr_text();
+    expect_pet_window_up(program, desktop);
 }
 
 TEST(ProgramStartTest, ThePetIsCentredOrRestoredAtTheSizeOfItsScale) {
@@ -120,10 +122,7 @@ TEST(ProgramStartTest, AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesA
         const auto before = filter_folders_in("/tmp");
         Program program(folder.path(), changes);
         const Desktop desktop;
-        EXPECT_TRUE(eventually([&] {
-            return program.ended() || desktop.window_titled(program.pid(), "Tovikin");
-        })) << program.stderr_text();
-        EXPECT_FALSE(program.ended()) << program.stderr_text();
+        expect_pet_window_up(program, desktop);
         EXPECT_EQ(filter_folders_in(folder.path() / "runtime"), std::set<std::string>{});
         EXPECT_EQ(filter_folders_in(folder.path() / "home" / ".cache"), std::set<std::string>{});
         EXPECT_EQ(filter_folders_added("/tmp", before), std::set<std::string>{});
