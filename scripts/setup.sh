@@ -10,7 +10,7 @@ packages=(
     nlohmann-json3-dev libbrotli-dev brotli
     libgtk-3-dev libwebkit2gtk-4.1-dev libayatana-appindicator3-dev libx11-dev libxtst-dev
     libevdev-dev
-    xvfb xcompmgr openbox xdotool x11-utils imagemagick dbus-daemon dbus-x11 libglib2.0-bin
+    xvfb xcompmgr openbox xfwm4 xdotool x11-utils imagemagick dbus-daemon dbus-x11 libglib2.0-bin
     chromium clang libclang-rt-14-dev clang-format nodejs npm
     dpkg-dev file desktop-file-utils lintian
     fonts-wqy-microhei

@@ -142,6 +142,11 @@ TEST(GtkHost, PetWindowComesUpHiddenThenShowsTransparentAndKeptAbove) {
         ASSERT_TRUE(pet->set_size({400.0, 340.0}).has_value());
         EXPECT_TRUE(eventually([] { return window_geometry("deskhost test pet") == "400x340"; }))
             << window_geometry("deskhost test pet");
+        // The place the program gave stays the user's through the size changes, so that a window
+        // manager keeps the window there when it is shown again.
+        const auto hints =
+            run_command("xprop -id " + ids.substr(0, ids.find('\n')) + " WM_NORMAL_HINTS");
+        EXPECT_NE(hints.find("user specified location"), std::string::npos) << hints;
     });
     EXPECT_EQ(status, 0);
 }
@@ -323,7 +328,7 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
     EXPECT_EQ(status, 0);
 }
 
-TEST(GtkHost, AWindowFirstSeenElsewhereThanItWasPutReportsThatPlaceAsAMove) {
+TEST(GtkHost, AWindowPlacedElsewhereAsItMapsIsPutBackAndAPlaceThatHoldsIsReported) {
     PageReports reports;
     MoveLog moves;
     const int status = run_host(test_context({pet_window("blank")}), reports, [&](const App &app) {
@@ -333,9 +338,9 @@ TEST(GtkHost, AWindowFirstSeenElsewhereThanItWasPutReportsThatPlaceAsAMove) {
         ASSERT_TRUE(reports.wait_for("pet", "ready"));
         ASSERT_TRUE(pet->set_position({200, 150}).has_value());
 
-        // As a window manager on a busy machine may: the window is shown where it was put and
-        // placed elsewhere before GTK handles any configure event, so the first position GTK
-        // sees is the other place.
+        // As a window manager that pulls a window onto the screen as it maps it may: the window
+        // is placed elsewhere before GTK handles any event of its, so the first position GTK sees
+        // is the other place.
         std::atomic<bool> shown = false;
         std::atomic<bool> placed = false;
         app.post([&] {
@@ -346,9 +351,10 @@ TEST(GtkHost, AWindowFirstSeenElsewhereThanItWasPutReportsThatPlaceAsAMove) {
         const bool came_up = eventually([&] { return shown.load(); }) && eventually([] {
                                  return !visible_window_ids("deskhost test pet").empty();
                              });
+        const auto ids = visible_window_ids("deskhost test pet");
+        const auto id = ids.substr(0, ids.find('\n'));
         if (came_up) {
-            const auto ids = visible_window_ids("deskhost test pet");
-            xdotool("windowmove " + ids.substr(0, ids.find('\n')) + " 300 250");
+            xdotool("windowmove " + id + " 300 250");
         }
         const bool moved_away =
             came_up && eventually([] {
@@ -357,6 +363,13 @@ TEST(GtkHost, AWindowFirstSeenElsewhereThanItWasPutReportsThatPlaceAsAMove) {
         placed = true;
         ASSERT_TRUE(moved_away);
 
+        // The window asks for its place again, and that is no move of it.
+        EXPECT_TRUE(eventually(
+            [] { return window_report("deskhost test pet", "Position").starts_with("200,150 "); }));
+        EXPECT_FALSE(moves.saw({300, 250}));
+
+        // A window manager that insists has the last word: where the window is, is reported.
+        xdotool("windowmove " + id + " 300 250");
         EXPECT_TRUE(eventually([&] { return moves.saw({300, 250}); }));
     });
     EXPECT_EQ(status, 0);

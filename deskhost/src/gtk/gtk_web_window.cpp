@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <iostream>
+#include <utility>
 
 namespace deskhost::gtk {
 namespace {
@@ -78,36 +79,32 @@ reply_on_main_thread(std::unique_ptr<PendingReply> pending) {
 // A window the user may not resize keeps its size through equal minimum and maximum size hints
 // rather than GTK's own non-resizable mode, which sizes the window by its content's natural size:
 // for a web view that is the size it already has, so the program could never shrink it.
-void hold_size(GtkWindow *window, int width, int height) {
-    GdkGeometry fixed{};
-    fixed.min_width = fixed.max_width = width;
-    fixed.min_height = fixed.max_height = height;
-    gtk_window_set_geometry_hints(
-        window, nullptr, &fixed,
-        static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE));
+SizeHints fixed_size(int width, int height) {
+    SizeHints hints;
+    hints.geometry.min_width = hints.geometry.max_width = width;
+    hints.geometry.min_height = hints.geometry.max_height = height;
+    hints.flags = static_cast<GdkWindowHints>(GDK_HINT_MIN_SIZE | GDK_HINT_MAX_SIZE);
+    return hints;
 }
 
-void apply_size_limits(GtkWindow *window, const WindowConfig &config, int width, int height) {
+SizeHints size_limits(const WindowConfig &config, int width, int height) {
     if (!config.resizable) {
-        hold_size(window, width, height);
-        return;
+        return fixed_size(width, height);
     }
-    GdkGeometry geometry{};
-    int hints = 0;
+    SizeHints hints;
+    int flags = 0;
     if (config.min_width || config.min_height) {
-        geometry.min_width = static_cast<int>(config.min_width.value_or(0.0));
-        geometry.min_height = static_cast<int>(config.min_height.value_or(0.0));
-        hints |= GDK_HINT_MIN_SIZE;
+        hints.geometry.min_width = static_cast<int>(config.min_width.value_or(0.0));
+        hints.geometry.min_height = static_cast<int>(config.min_height.value_or(0.0));
+        flags |= GDK_HINT_MIN_SIZE;
     }
     if (config.max_width || config.max_height) {
-        geometry.max_width = static_cast<int>(config.max_width.value_or(G_MAXINT));
-        geometry.max_height = static_cast<int>(config.max_height.value_or(G_MAXINT));
-        hints |= GDK_HINT_MAX_SIZE;
+        hints.geometry.max_width = static_cast<int>(config.max_width.value_or(G_MAXINT));
+        hints.geometry.max_height = static_cast<int>(config.max_height.value_or(G_MAXINT));
+        flags |= GDK_HINT_MAX_SIZE;
     }
-    if (hints != 0) {
-        gtk_window_set_geometry_hints(window, nullptr, &geometry,
-                                      static_cast<GdkWindowHints>(hints));
-    }
+    hints.flags = static_cast<GdkWindowHints>(flags);
+    return hints;
 }
 
 // A press of the secondary button where the pointer is now over `surface`: GTK opens a menu at
@@ -167,6 +164,8 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
     m_window = add_ref(gtk_window_new(GTK_WINDOW_TOPLEVEL));
     auto *window = GTK_WINDOW(m_window.get());
     gtk_window_set_title(window, config.title.c_str());
+    // The window manager's changes of the window's state arrive as property changes.
+    gtk_widget_add_events(m_window.get(), GDK_PROPERTY_CHANGE_MASK);
     if (config.transparent) {
         // Without an RGBA visual (no compositor) the window stays opaque; the page still shows.
         if (GdkVisual *visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(m_window.get()))) {
@@ -185,7 +184,8 @@ void GtkWebWindow::build(const WindowConfig &config, const WebViewSetup &setup) 
     const int width = static_cast<int>(std::lround(config.width));
     const int height = static_cast<int>(std::lround(config.height));
     gtk_window_set_default_size(window, width, height);
-    apply_size_limits(window, config, width, height);
+    m_size_hints = size_limits(config, width, height);
+    apply_hints();
     if (config.x && config.y) {
         move_to(static_cast<int>(*config.x), static_cast<int>(*config.y));
     }
@@ -259,6 +259,10 @@ void GtkWebWindow::connect_signals() {
         SignalConnection::connect(m_view, "button-release-event", on_button_release, this));
     m_signals.push_back(
         SignalConnection::connect(m_window.get(), "configure-event", on_configure, this));
+    m_signals.push_back(SignalConnection::connect(m_window.get(), "map-event", on_map, this));
+    m_signals.push_back(SignalConnection::connect(m_window.get(), "unmap-event", on_unmap, this));
+    m_signals.push_back(SignalConnection::connect(m_window.get(), "property-notify-event",
+                                                  on_property_notify, this));
     m_signals.push_back(SignalConnection::connect(m_window.get(), "destroy", on_destroy, this));
 }
 
@@ -276,26 +280,74 @@ template <class Work> auto GtkWebWindow::while_alive(Work work) -> std::invoke_r
 
 int GtkWebWindow::scale() const { return gtk_widget_get_scale_factor(m_window.get()); }
 
+void GtkWebWindow::apply_hints() {
+    auto flags = m_size_hints.flags;
+    if (m_place) {
+        flags = static_cast<GdkWindowHints>(flags | GDK_HINT_USER_POS);
+    }
+    gtk_window_set_geometry_hints(GTK_WINDOW(m_window.get()), nullptr, &m_size_hints.geometry,
+                                  flags);
+}
+
 void GtkWebWindow::move_to(int x, int y) {
+    const bool first_place = !m_place;
     gtk_window_move(GTK_WINDOW(m_window.get()), x, y);
-    m_put_at = GdkPoint{x, y};
+    m_place = ScreenPoint{x, y};
+    m_put_at = m_place;
+    if (first_place) {
+        apply_hints();
+    }
+}
+
+bool GtkWebWindow::minimized() const {
+    GdkWindow *native = gtk_widget_get_window(m_window.get());
+    return native != nullptr && (gdk_window_get_state(native) & GDK_WINDOW_STATE_ICONIFIED) != 0;
+}
+
+void GtkWebWindow::show_at_place() {
+    auto *window = GTK_WINDOW(m_window.get());
+    // Only a window's first appearance takes the keyboard focus, when its configuration says so.
+    // Shown again later, it leaves the focus with the window the user is typing in; a window
+    // that wants the focus then asks for it (set_focus).
+    if (gtk_widget_get_realized(m_window.get()) != FALSE) {
+        gtk_window_set_focus_on_map(window, FALSE);
+    }
+    // A window mapped again is placed anew, by GTK from its last request and by the window
+    // manager by its own rules, unless it asks for its place; and it would come back minimized
+    // if it was minimized when it went.
+    if (gtk_widget_get_visible(m_window.get()) == FALSE) {
+        gtk_window_deiconify(window);
+        if (m_place) {
+            gtk_window_move(window, m_place->x, m_place->y);
+        }
+        m_asked_at = m_place;
+    }
+    gtk_widget_show(m_window.get());
 }
 
 std::expected<void, std::string> GtkWebWindow::show() {
     return while_alive([this]() -> std::expected<void, std::string> {
-        // Only a window's first appearance takes the keyboard focus, when its configuration says
-        // so. Shown again later, it leaves the focus with the window the user is typing in; a
-        // window that wants the focus then asks for it (set_focus).
-        if (gtk_widget_get_realized(m_window.get()) != FALSE) {
-            gtk_window_set_focus_on_map(GTK_WINDOW(m_window.get()), FALSE);
+        if (m_show_when_withdrawn) {
+            return {};
         }
-        gtk_widget_show(m_window.get());
+        // Asking the window manager to restore a minimized window would also give it the
+        // focus, so it is withdrawn and mapped anew instead. Mapping it again before the window
+        // manager has let go of it would lose its states (kept above, off the task bar) to the
+        // window manager's clean-up: it is shown once the window manager has marked it
+        // withdrawn.
+        if (gtk_widget_get_visible(m_window.get()) != FALSE && minimized()) {
+            m_show_when_withdrawn = true;
+            gtk_widget_hide(m_window.get());
+            return {};
+        }
+        show_at_place();
         return {};
     });
 }
 
 std::expected<void, std::string> GtkWebWindow::hide() {
     return while_alive([this]() -> std::expected<void, std::string> {
+        m_show_when_withdrawn = false;
         gtk_widget_hide(m_window.get());
         return {};
     });
@@ -370,7 +422,8 @@ std::expected<void, std::string> GtkWebWindow::set_size(LogicalSize size) {
         const int width = static_cast<int>(std::lround(size.width));
         const int height = static_cast<int>(std::lround(size.height));
         if (!m_resizable) {
-            hold_size(GTK_WINDOW(m_window.get()), width, height);
+            m_size_hints = fixed_size(width, height);
+            apply_hints();
         }
         gtk_window_resize(GTK_WINDOW(m_window.get()), width, height);
         return {};
@@ -379,7 +432,8 @@ std::expected<void, std::string> GtkWebWindow::set_size(LogicalSize size) {
 
 std::expected<bool, std::string> GtkWebWindow::is_visible() {
     return while_alive([this]() -> std::expected<bool, std::string> {
-        return gtk_widget_get_visible(m_window.get()) != FALSE;
+        return m_show_when_withdrawn ||
+               (gtk_widget_get_visible(m_window.get()) != FALSE && !minimized());
     });
 }
 
@@ -568,27 +622,74 @@ gboolean GtkWebWindow::on_button_release(GtkWidget *, GdkEventButton *event, gpo
     return FALSE;
 }
 
-gboolean GtkWebWindow::on_configure(GtkWidget *widget, GdkEventConfigure *, gpointer self) {
-    auto *window = static_cast<GtkWebWindow *>(self);
-    GdkWindow *native = gtk_widget_get_window(widget);
+std::optional<ScreenPoint> GtkWebWindow::frame_origin() const {
+    GdkWindow *native = gtk_widget_get_window(m_window.get());
     if (native == nullptr) {
-        return FALSE;
+        return std::nullopt;
     }
     GdkRectangle frame{};
     gdk_window_get_frame_extents(native, &frame);
-    const int factor = window->scale();
-    const PhysicalPosition position{frame.x * factor, frame.y * factor};
+    return ScreenPoint{frame.x, frame.y};
+}
+
+void GtkWebWindow::note_position() {
+    const auto origin = frame_origin();
+    if (!origin) {
+        return;
+    }
+    const int factor = scale();
+    const PhysicalPosition position{origin->x * factor, origin->y * factor};
     // A resize or a restack configures the window too: only a changed position is a move. The
-    // first position GTK sees is compared with where the program put the window, since a window
-    // manager may have placed it elsewhere before GTK handled any configuration of it.
-    auto last = window->m_reported_position;
-    if (!last && window->m_put_at) {
-        last = PhysicalPosition{window->m_put_at->x * factor, window->m_put_at->y * factor};
+    // first position seen is compared with where the program put the window, since a window
+    // manager may have placed it elsewhere.
+    auto last = m_reported_position;
+    if (!last && m_put_at) {
+        last = PhysicalPosition{m_put_at->x * factor, m_put_at->y * factor};
     }
     const bool moved = last && *last != position;
-    window->m_reported_position = position;
+    m_reported_position = position;
+    m_place = origin;
     if (moved) {
-        window->m_callbacks.on_event(WindowMoved{position});
+        m_callbacks.on_event(WindowMoved{position});
+    }
+}
+
+gboolean GtkWebWindow::on_configure(GtkWidget *, GdkEventConfigure *, gpointer self) {
+    auto *window = static_cast<GtkWebWindow *>(self);
+    // Until the window is mapped, a window manager may still be building the frame around it,
+    // in a place of the frame's own: its position is known once it is mapped.
+    if (window->m_mapped) {
+        window->note_position();
+    }
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_map(GtkWidget *, GdkEvent *, gpointer self) {
+    auto *window = static_cast<GtkWebWindow *>(self);
+    window->m_mapped = true;
+    // Some window managers pull a window that reaches past the screen's edge back onto it as
+    // they map it, whatever place it asks for, yet let it move there afterwards: it is asked
+    // for its place once more. Where a window manager insists, its place is the window's.
+    const auto asked = std::exchange(window->m_asked_at, std::nullopt);
+    if (asked && window->frame_origin() != *asked) {
+        gtk_window_move(GTK_WINDOW(window->m_window.get()), asked->x, asked->y);
+        return FALSE;
+    }
+    window->note_position();
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_unmap(GtkWidget *, GdkEvent *, gpointer self) {
+    static_cast<GtkWebWindow *>(self)->m_mapped = false;
+    return FALSE;
+}
+
+gboolean GtkWebWindow::on_property_notify(GtkWidget *, GdkEventProperty *event, gpointer self) {
+    auto *window = static_cast<GtkWebWindow *>(self);
+    // The window manager marks a window it has let go of by changing or removing its WM_STATE.
+    if (window->m_show_when_withdrawn && event->atom == gdk_atom_intern_static_string("WM_STATE")) {
+        window->m_show_when_withdrawn = false;
+        window->show_at_place();
     }
     return FALSE;
 }

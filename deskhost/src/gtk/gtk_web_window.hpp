@@ -22,6 +22,19 @@
 
 namespace deskhost::gtk {
 
+// A place on the screen in GTK's units: physical pixels divided by the window's scale factor.
+struct ScreenPoint {
+    int x = 0;
+    int y = 0;
+    friend bool operator==(const ScreenPoint &, const ScreenPoint &) = default;
+};
+
+// The size limits a window gives the window manager.
+struct SizeHints {
+    GdkGeometry geometry{};
+    GdkWindowHints flags{};
+};
+
 struct WebViewSetup {
     WebKitWebContext *context = nullptr;
     std::string scheme;
@@ -71,7 +84,18 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     void build(const WindowConfig &config, const WebViewSetup &setup);
     void connect_signals();
     [[nodiscard]] int scale() const;
+    // Gives the window manager the size limits and, once the window has a place, that place as
+    // the user's: a window manager then neither places the window itself nor pulls a window
+    // partly off the screen back onto it.
+    void apply_hints();
     void move_to(int x, int y);
+    [[nodiscard]] bool minimized() const;
+    // Shows the window; a hidden one at its place, in its normal state.
+    void show_at_place();
+    // Where the window's frame is now, in GTK's units.
+    [[nodiscard]] std::optional<ScreenPoint> frame_origin() const;
+    // Reads where the window is and reports it when it moved.
+    void note_position();
     void center_now();
     void release_page_button();
 
@@ -87,6 +111,9 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     static gboolean on_button_press(GtkWidget *widget, GdkEventButton *event, gpointer self);
     static gboolean on_button_release(GtkWidget *widget, GdkEventButton *event, gpointer self);
     static gboolean on_configure(GtkWidget *widget, GdkEventConfigure *event, gpointer self);
+    static gboolean on_map(GtkWidget *widget, GdkEvent *event, gpointer self);
+    static gboolean on_unmap(GtkWidget *widget, GdkEvent *event, gpointer self);
+    static gboolean on_property_notify(GtkWidget *widget, GdkEventProperty *event, gpointer self);
     static void on_destroy(GtkWidget *widget, gpointer self);
 
     const std::string m_label;
@@ -110,9 +137,19 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     std::vector<SignalConnection> m_signals;
     EventPtr m_last_press;
     bool m_button_held = false;
+    SizeHints m_size_hints;
+    // Where the window belongs, in GTK's units: where the program last put it or where it was
+    // last seen to move. A window shown again goes back there.
+    std::optional<ScreenPoint> m_place;
     // Where the program last put the window, in GTK's units.
-    std::optional<GdkPoint> m_put_at;
+    std::optional<ScreenPoint> m_put_at;
     std::optional<PhysicalPosition> m_reported_position;
+    // Where the window asked to be when it was last shown, until it is mapped.
+    std::optional<ScreenPoint> m_asked_at;
+    // Whether the X server has mapped the window.
+    bool m_mapped = false;
+    // A minimized window to show once the window manager has let go of it.
+    bool m_show_when_withdrawn = false;
 };
 
 } // namespace deskhost::gtk

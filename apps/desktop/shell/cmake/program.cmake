@@ -75,8 +75,7 @@ tovikin_program_tests(ProgramStartTest program_start_test
     EndsWith101WhenItCannotStart
     AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesAFolder
     TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero
-    TheTrayIconLeavesNoFileHoweverTheProgramEnds
-    WhereTheWindowManagerPlacesThePetIsSaved)
+    TheTrayIconLeavesNoFileHoweverTheProgramEnds)
 target_compile_definitions(tovikin_program_start_test PRIVATE
     TOVIKIN_TRAY_PNG="${CMAKE_CURRENT_SOURCE_DIR}/icons/tray.png")
 tovikin_program_tests(ProgramKeysTest program_keys_test
@@ -91,6 +90,15 @@ tovikin_program_tests(ProgramMenuTest program_menu_test
     ThePetShownFromTheTrayLeavesTheFocusWhereSettingsTakeIt)
 tovikin_program_tests(ProgramFilesTest program_files_test
     ARunLeavesNothingButItsTwoFiles)
+tovikin_program_tests(WindowManagers/ProgramPlaceTest program_place_test
+    APlacePartlyOffTheScreenHoldsAtStartAndThroughShowAndHide/openbox
+    APlacePartlyOffTheScreenHoldsAtStartAndThroughShowAndHide/xfwm4
+    ShowAndHideAfterASizeChangeKeepThePlace/openbox
+    ShowAndHideAfterASizeChangeKeepThePlace/xfwm4
+    AMinimizedPetComesBackFromShowAtItsPlaceWithoutTakingTheFocus/openbox
+    AMinimizedPetComesBackFromShowAtItsPlaceWithoutTakingTheFocus/xfwm4
+    EveryStartKeepsTheSavedPlace/openbox
+    EveryStartKeepsTheSavedPlace/xfwm4)
 tovikin_program_tests(ProgramPointerTest program_pointer_test
     DraggingThePetMovesItsWindowAndTheNextStartPutsItThere
     APressHeldOnTheHeadPetsTheCatWhichClosesItsEyes)

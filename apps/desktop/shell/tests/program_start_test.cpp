@@ -269,22 +269,5 @@ TEST(ProgramStartTest, TheTrayIconLeavesNoFileHoweverTheProgramEnds) {
     }
 }
 
-TEST(ProgramStartTest, WhereTheWindowManagerPlacesThePetIsSaved) {
-    const TempFolder folder;
-    const auto data_home = folder.path() / "data";
-    store_preferences(data_home, Json{{"scale", 1.3}});
-    const auto position_file = data_folder(data_home) / "window-position.json";
-    // The 520 × 442 window at the saved place lies mostly below and right of the 1280 × 800
-    // display, so the window manager brings it wholly onto the screen.
-    std::ofstream(position_file) << R"({"x":1200,"y":700})";
-    Desktop desktop;
-    ASSERT_TRUE(desktop.start_window_manager());
-    Program program(folder.path(), environment(data_home));
-    EXPECT_TRUE(eventually([&] {
-        return program.ended() || file_text(position_file) == R"({"x":760,"y":358})";
-    })) << file_text(position_file);
-    EXPECT_FALSE(program.ended()) << program.stderr_text();
-}
-
 } // namespace
 } // namespace tovikin::test

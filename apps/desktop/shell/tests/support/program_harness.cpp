@@ -125,7 +125,31 @@ bool has_property(::Display *display, ::Window window, const char *name, Atom ty
     return read && found_type != None && found >= items;
 }
 
-// The viewable children of the root window, with their attributes.
+// The window a window manager keeps inside `frame`, marked as its client by WM_STATE; none when
+// `frame` holds no such window.
+::Window client_in(::Display *display, ::Window frame) {
+    if (has_property(display, frame, "WM_STATE", AnyPropertyType, 0)) {
+        return frame;
+    }
+    ::Window root = 0;
+    ::Window parent = 0;
+    ::Window *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display, frame, &root, &parent, &children, &count) == 0) {
+        return 0;
+    }
+    ::Window client = 0;
+    for (unsigned i = 0; i < count && client == 0; ++i) {
+        client = client_in(display, children[i]);
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return client;
+}
+
+// The viewable top-level windows, with their attributes: the children of the root window, and
+// for a window manager's frame the window it frames.
 std::vector<std::pair<::Window, XWindowAttributes>> viewable_windows(::Display *display) {
     ::Window root = 0;
     ::Window parent = 0;
@@ -137,9 +161,16 @@ std::vector<std::pair<::Window, XWindowAttributes>> viewable_windows(::Display *
     }
     for (unsigned i = 0; i < count; ++i) {
         XWindowAttributes attributes;
-        if (XGetWindowAttributes(display, children[i], &attributes) != 0 &&
-            attributes.map_state == IsViewable) {
+        if (XGetWindowAttributes(display, children[i], &attributes) == 0 ||
+            attributes.map_state != IsViewable) {
+            continue;
+        }
+        const ::Window client = attributes.override_redirect ? 0 : client_in(display, children[i]);
+        if (client == 0 || client == children[i]) {
             viewable.emplace_back(children[i], attributes);
+        } else if (XGetWindowAttributes(display, client, &attributes) != 0 &&
+                   attributes.map_state == IsViewable) {
+            viewable.emplace_back(client, attributes);
         }
     }
     XFree(children);
@@ -381,7 +412,12 @@ std::optional<Place> Desktop::place(unsigned long window) const {
 }
 
 Picture Desktop::picture(const Place &place) const {
-    return m_screen.picture(place.x, place.y, place.width, place.height);
+    const Screen *screen = DefaultScreenOfDisplay(m_connection->display);
+    const int left = std::max(place.x, 0);
+    const int top = std::max(place.y, 0);
+    const int right = std::min(place.x + place.width, WidthOfScreen(screen));
+    const int bottom = std::min(place.y + place.height, HeightOfScreen(screen));
+    return m_screen.picture(left, top, right - left, bottom - top);
 }
 
 void Desktop::focus_window_of_another_application() {
@@ -420,25 +456,31 @@ void Desktop::turn_key_repeat_off() {
     XSync(m_connection->display, False);
 }
 
-bool Desktop::start_window_manager() {
+bool Desktop::start_window_manager(WindowManager manager) {
     ::Display *display = m_connection->display;
     const ::Window root = DefaultRootWindow(display);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    // Its stock configuration, whatever the user running the tests has set up.
-    std::string name = "openbox";
-    std::string no_session = "--sm-disable";
-    std::string config_option = "--config-file";
-    std::string config = "/etc/xdg/openbox/rc.xml";
-    char *argv[] = {name.data(), no_session.data(), config_option.data(), config.data(), nullptr};
-    const int error =
-        posix_spawnp(&m_connection->window_manager, name.c_str(), &actions, nullptr, argv, environ);
+    // Each in its stock configuration, whatever the user running the tests has set up: openbox
+    // reads the file named, xfwm4 its defaults when no settings daemon answers.
+    std::vector<std::string> command =
+        manager == WindowManager::openbox
+            ? std::vector<std::string>{"openbox", "--sm-disable", "--config-file",
+                                       "/etc/xdg/openbox/rc.xml"}
+            : std::vector<std::string>{"xfwm4", "--compositor=off", "--sm-client-disable"};
+    std::vector<char *> argv;
+    for (auto &word : command) {
+        argv.push_back(word.data());
+    }
+    argv.push_back(nullptr);
+    const int error = posix_spawnp(&m_connection->window_manager, argv.front(), &actions, nullptr,
+                                   argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
         m_connection->window_manager = -1;
-        ADD_FAILURE() << "cannot start openbox: " << std::strerror(error);
+        ADD_FAILURE() << "cannot start " << command.front() << ": " << std::strerror(error);
         return false;
     }
     // A window manager announces itself on the root window once it manages the screen.
@@ -494,6 +536,48 @@ std::optional<unsigned long> Desktop::focused_window() const {
         window = parent;
     }
     return std::nullopt;
+}
+
+bool Desktop::minimized(unsigned long window) const {
+    ::Display *display = m_connection->display;
+    const Atom wm_state = XInternAtom(display, "WM_STATE", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *value = nullptr;
+    bool iconic = false;
+    if (XGetWindowProperty(display, window, wm_state, 0, 1, False, wm_state, &type, &format, &items,
+                           &after, &value) == Success &&
+        value != nullptr) {
+        iconic = items == 1 && *reinterpret_cast<unsigned long *>(value) == IconicState;
+        XFree(value);
+    }
+    return iconic;
+}
+
+std::vector<std::string> Desktop::states(unsigned long window) const {
+    ::Display *display = m_connection->display;
+    Atom type = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char *value = nullptr;
+    std::vector<std::string> names;
+    if (XGetWindowProperty(display, window, XInternAtom(display, "_NET_WM_STATE", False), 0, 64,
+                           False, XA_ATOM, &type, &format, &items, &after, &value) == Success &&
+        value != nullptr) {
+        const auto *atoms = reinterpret_cast<const Atom *>(value);
+        for (unsigned long i = 0; i < items; ++i) {
+            if (char *name = XGetAtomName(display, atoms[i])) {
+                names.emplace_back(name);
+                XFree(name);
+            }
+        }
+        XFree(value);
+    }
+    std::ranges::sort(names);
+    return names;
 }
 
 unsigned long Desktop::window_of_another_application() const { return m_connection->own_window; }
@@ -572,11 +656,17 @@ PetSession::PetSession(const Json &preferences, SessionOptions options)
     : m_environment(std::move(options.environment)), m_data_home(m_folder.path() / "data"),
       m_config_home(m_folder.path() / "config"), m_confined(options.confined) {
     store_preferences(m_data_home, preferences);
+    if (options.saved_position) {
+        std::ofstream(data_folder(m_data_home) / "window-position.json") << *options.saved_position;
+    }
     fs::create_directories(m_config_home / "gtk-3.0");
     std::ofstream(m_config_home / "gtk-3.0" / "settings.ini")
         << "[Settings]\ngtk-enable-animations=" << (options.animations ? "true" : "false") << "\n";
     if (options.tray == SessionOptions::Tray::watched) {
         m_status_area = std::make_unique<StatusArea>();
+    }
+    if (options.window_manager && !m_desktop.start_window_manager(*options.window_manager)) {
+        return;
     }
     start();
 }

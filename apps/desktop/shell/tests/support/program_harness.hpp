@@ -145,6 +145,8 @@ struct PageFacts {
 
 [[nodiscard]] const PageFacts &page_facts();
 
+enum class WindowManager { openbox, xfwm4 };
+
 // The test's own view of the display: the desktop painted in a blue that the pet does not use,
 // the program's windows and their pictures.
 class Desktop {
@@ -163,6 +165,7 @@ class Desktop {
     // Whether a pop-up (an override-redirect window, as menus are) is on screen.
     [[nodiscard]] bool popup_shown() const;
     [[nodiscard]] std::optional<Place> place(unsigned long window) const;
+    // The picture of the part of `place` that lies on the screen.
     [[nodiscard]] Picture picture(const Place &place) const;
     // Maps a plain window of the test's own and gives it the keyboard focus, as another
     // application would have it while the user types.
@@ -177,10 +180,10 @@ class Desktop {
     // shorter than the repeat delay is.
     void turn_key_repeat_off();
 
-    // Starts a window manager (openbox), which from now on decides, as on a user's desktop,
-    // whether a window that appears takes the keyboard focus; it ends with this. Windows are
-    // then framed: look them up before. Whether it came up within the bound.
-    [[nodiscard]] bool start_window_manager();
+    // Starts a window manager, which from now on decides, as on a user's desktop, where a window
+    // that appears goes and whether it takes the keyboard focus; it ends with this. Whether it
+    // came up within the bound.
+    [[nodiscard]] bool start_window_manager(WindowManager manager = WindowManager::openbox);
     // Waits, within a bound, until the window manager has handled all that was asked of it so far
     // (a window mapped, the focus given or not); whether it answered.
     [[nodiscard]] bool window_manager_caught_up() const;
@@ -188,6 +191,10 @@ class Desktop {
     [[nodiscard]] unsigned long window_of_another_application() const;
     [[nodiscard]] std::string title(unsigned long window) const;
     [[nodiscard]] bool viewable(unsigned long window) const;
+    // Whether the window manager has minimized `window`.
+    [[nodiscard]] bool minimized(unsigned long window) const;
+    // The states the window manager gives `window` (_NET_WM_STATE), by name, sorted.
+    [[nodiscard]] std::vector<std::string> states(unsigned long window) const;
 
   private:
     struct Connection;
@@ -230,6 +237,10 @@ struct SessionOptions {
     // Variables of the program's environment to set or remove besides its data and configuration
     // folders, such as GDK_SCALE.
     Environment environment;
+    // The position file an earlier run left, if any.
+    std::optional<std::string> saved_position;
+    // The window manager that runs before the program starts, if any.
+    std::optional<WindowManager> window_manager;
     // The program's home, cache and runtime folders and the folder it starts in lie in the
     // session's folder too (its data and configuration folders always do), so that everything
     // it leaves on disk is found there.
