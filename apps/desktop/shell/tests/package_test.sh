@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The Debian package and `make install` as a user gets them. Makes the package from the build
 # folder, has lintian find no error in it, unpacks it and checks its files, desktop entry, icons and
-# control fields, compares it with the tree `make install` makes, and starts the unpacked program on
-# a display of its own: the pet window comes up and the menu's quit ends the program with status 0.
+# control fields, compares it with the tree `make install` makes, removes installed trees with the
+# README's own lines, and starts the unpacked program on a display of its own: the pet window comes
+# up and the menu's quit ends the program with status 0.
 #   package_test.sh BUILD_DIR
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../../../.." && pwd)
@@ -78,11 +79,57 @@ for size in 32 128 256; do
 done
 
 echo "-- make install"
-installed="$work/installed"
+# A blank in DESTDIR, which the removal below must not split at.
+installed="$work/installed tree"
 make -C "$root" install BUILD_DIR="$build" DESTDIR="$installed" PREFIX=/usr >"$work/install.log" 2>&1 ||
     { cat "$work/install.log"; fail "make install"; }
 [[ $(files_below "$installed") == "$(files_below "$unpacked")" ]] ||
     fail "make install made"$'\n'"$(files_below "$installed")"$'\n'"the package holds"$'\n'"$(files_below "$unpacked")"
+
+echo "-- removing what make install installed, with the README's lines"
+# The README's own lines, from the code blocks of its Install section: one for an install without
+# DESTDIR, one that puts DESTDIR in front of each path of the list.
+removal_lines=$(sed -n '/^## Install$/,/^## /s/^    \(.*install_manifest\.txt.*\)$/\1/p' "$root/README.md")
+plain_removal=$(grep -v DESTDIR <<<"$removal_lines") || true
+destdir_removal=$(grep DESTDIR <<<"$removal_lines") || true
+[[ -n $plain_removal && $plain_removal != *$'\n'* && -n $destdir_removal && $destdir_removal != *$'\n'* ]] ||
+    fail "the README's Install section should show one removal line without DESTDIR and one with it, not:"$'\n'"$removal_lines"
+# The lines name build/install_manifest.txt from the repo's top folder; they run in a folder where
+# `build` is the build folder, the one the installs below run in, so that a relative DESTDIR means
+# the same folder to both.
+top="$work/top"
+mkdir "$top"
+ln -s "$build" "$top/build"
+# After an install into DESTDIR (none when empty) under PREFIX, the README's line for it removes
+# every installed file and leaves the decoy (none when empty): a file where a line that split the
+# listed paths at blanks would remove one.
+removes_install() {
+    local destdir=$1 prefix=$2 decoy=$3 line=$plain_removal below=${1:-$2}
+    [[ -z $destdir ]] || line=$destdir_removal
+    [[ $below == /* ]] || below="$top/$below"
+    [[ $(files_below "$below" | wc -l) == "$(files_below "$unpacked" | wc -l)" ]] ||
+        fail "the install under $below made"$'\n'"$(files_below "$below")"
+    [[ -z $decoy ]] || echo decoy >"$decoy"
+    local run="$line, with DESTDIR='$destdir' after an install under PREFIX='$prefix',"
+    (cd "$top" && DESTDIR="$destdir" sh -c "$line") 2>&1 || fail "$run failed"
+    local left
+    left=$(files_below "$below")
+    [[ -z $left ]] || fail "$run left below $below:"$'\n'"$left"
+    [[ -z $decoy || -f $decoy ]] || fail "$run removed the decoy $decoy"
+}
+install_and_remove() {
+    (cd "$top" && DESTDIR="$1" cmake --install build --prefix "$2") >"$work/install.log" 2>&1 ||
+        { cat "$work/install.log"; fail "cmake --install, DESTDIR='$1' PREFIX='$2'"; }
+    removes_install "$@"
+}
+removes_install "$installed" /usr "$work/installed"
+# The characters that a sed replacement takes as its own, and a relative DESTDIR that starts with
+# a dash, which rm takes as options unless told where they end.
+install_and_remove "$work/a|b&c" /usr ''
+install_and_remove -dest /usr ''
+install_and_remove "$work/both dest" "/opt/odd place" "$work/both"
+# Last, so that the build's list names no path outside the test's folder afterwards.
+install_and_remove '' "$work/pre fix" "$work/pre"
 
 echo "-- the unpacked program"
 # Runs inside scripts/with-display: the pet window comes up, with the window class the desktop
