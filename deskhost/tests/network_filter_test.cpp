@@ -2,12 +2,11 @@
 // filter compiles in the next place that can, and no folder of it is left anywhere. Each case
 // runs the filter in a process of its own, started with the case's temporary and runtime folders.
 
-#include "support/filter_folders.hpp"
+#include "support/filter_files.hpp"
+#include "support/small_file_system.hpp"
 
 #include <glib.h>
 #include <gtest/gtest.h>
-
-#include <sys/mount.h>
 
 #include <cerrno>
 #include <cstring>
@@ -24,8 +23,9 @@ namespace deskhost {
 namespace {
 
 namespace fs = std::filesystem;
-using test_support::filter_folders_added;
-using test_support::filter_folders_in;
+using test_support::filter_files_added;
+using test_support::filter_files_in;
+using test_support::SmallFileSystem;
 
 // What the test puts where the filter's process looks for its temporary or runtime folder.
 enum class Place { folder, missing, file, read_only, full };
@@ -37,41 +37,6 @@ struct Case {
 };
 
 void PrintTo(const Case &test, std::ostream *out) { *out << test.name; }
-
-// A small file system of the test's own on `folder`: read-only, or with no space left but room
-// for folders, so that a folder can be made there and nothing written into it.
-class SmallFileSystem {
-  public:
-    SmallFileSystem(const fs::path &folder, Place kind) : m_folder(folder) {
-        fs::create_directory(folder);
-        const unsigned long flags = kind == Place::read_only ? MS_RDONLY : 0;
-        if (::mount("tmpfs", folder.c_str(), "tmpfs", flags, "size=64k,mode=0700") != 0) {
-            m_failure = std::strerror(errno);
-            return;
-        }
-        if (kind == Place::full) {
-            std::ofstream filler{folder / "filler", std::ios::binary};
-            const std::string block(4096, 'x');
-            while (filler.write(block.data(), static_cast<std::streamsize>(block.size()))) {
-                filler.flush();
-            }
-        }
-    }
-    SmallFileSystem(const SmallFileSystem &) = delete;
-    SmallFileSystem &operator=(const SmallFileSystem &) = delete;
-    ~SmallFileSystem() {
-        if (m_failure.empty()) {
-            ::umount2(m_folder.c_str(), MNT_DETACH);
-        }
-    }
-
-    // Why it could not be mounted; empty when it is.
-    [[nodiscard]] const std::string &failure() const { return m_failure; }
-
-  private:
-    fs::path m_folder;
-    std::string m_failure;
-};
 
 struct StrvFree {
     void operator()(gchar **strings) const { g_strfreev(strings); }
@@ -127,8 +92,14 @@ class NetworkFilter : public ::testing::TestWithParam<Case> {
             std::ofstream{path} << "not a folder";
             return {};
         case Place::read_only:
+            return m_file_systems
+                .emplace_back(
+                    std::make_unique<SmallFileSystem>(path, SmallFileSystem::Access::read_only, 0))
+                ->failure();
         case Place::full:
-            return m_file_systems.emplace_back(std::make_unique<SmallFileSystem>(path, place))
+            return m_file_systems
+                .emplace_back(
+                    std::make_unique<SmallFileSystem>(path, SmallFileSystem::Access::read_write, 0))
                 ->failure();
         }
         return {};
@@ -148,12 +119,12 @@ TEST_P(NetworkFilter, CompilesInTheNextPlaceThatCanTakeItAndLeavesNoFolder) {
             GTEST_SKIP() << "no file system of the test's own can be mounted here: " << failure;
         }
     }
-    const auto before = filter_folders_in("/tmp");
+    const auto before = filter_files_in("/tmp");
 
     EXPECT_EQ(compile_filter(temporary, runtime), "");
-    EXPECT_EQ(filter_folders_in(temporary), std::set<std::string>{});
-    EXPECT_EQ(filter_folders_in(runtime), std::set<std::string>{});
-    EXPECT_EQ(filter_folders_added("/tmp", before), std::set<std::string>{});
+    EXPECT_EQ(filter_files_in(temporary), std::set<std::string>{});
+    EXPECT_EQ(filter_files_in(runtime), std::set<std::string>{});
+    EXPECT_EQ(filter_files_added("/tmp", before), std::set<std::string>{});
 }
 
 // Where the filter should end up: the runtime folder, or /tmp when that cannot take it either.

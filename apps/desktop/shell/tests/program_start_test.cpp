@@ -2,7 +2,7 @@
 // session bus), as a user would start it: its window, its exit statuses and its tray over D-Bus.
 
 #include "main_loop.hpp"
-#include "support/filter_folders.hpp"
+#include "support/filter_files.hpp"
 #include "support/program_harness.hpp"
 
 #include <gtest/gtest.h>
@@ -21,8 +21,8 @@ using deskhost::test::MenuEntry;
 using deskhost::test::run_main_loop_until;
 using deskhost::test::text_of;
 using deskhost::test::Variant;
-using deskhost::test_support::filter_folders_added;
-using deskhost::test_support::filter_folders_in;
+using deskhost::test_support::filter_files_added;
+using deskhost::test_support::filter_files_in;
 
 // The environment of a program whose data, home and cache lie in `folder`, and its runtime
 // folder ("runtime", made private) when `runtime_folder` holds.
@@ -119,13 +119,13 @@ TEST(ProgramStartTest, AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesA
         auto changes = home_environment(folder.path(), runtime_folder);
         std::ofstream(folder.path() / "file") << "not a folder";
         changes["TMPDIR"] = (folder.path() / (temporary_is_a_file ? "file" : "missing")).string();
-        const auto before = filter_folders_in("/tmp");
+        const auto before = filter_files_in("/tmp");
         Program program(folder.path(), changes);
         const Desktop desktop;
         expect_pet_window_up(program, desktop);
-        EXPECT_EQ(filter_folders_in(folder.path() / "runtime"), std::set<std::string>{});
-        EXPECT_EQ(filter_folders_in(folder.path() / "home" / ".cache"), std::set<std::string>{});
-        EXPECT_EQ(filter_folders_added("/tmp", before), std::set<std::string>{});
+        EXPECT_EQ(filter_files_in(folder.path() / "runtime"), std::set<std::string>{});
+        EXPECT_EQ(filter_files_in(folder.path() / "home" / ".cache"), std::set<std::string>{});
+        EXPECT_EQ(filter_files_added("/tmp", before), std::set<std::string>{});
     }
 }
 
