@@ -82,6 +82,7 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
     if (const char *chosen = g_getenv("GDK_BACKEND"); chosen == nullptr || *chosen == '\0') {
         g_setenv("GDK_BACKEND", "x11", TRUE);
     }
+    choose_temporary_folder();
     if (!gtk_init_check(nullptr, nullptr)) {
         return std::unexpected(display_failure());
     }

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,9 @@ constexpr std::string_view network_rules = R"([
 // What reaches out to a host before any load is asked for: a connection opened when a page links
 // to a host or starts to navigate there (before the navigation is refused), and name look-ups.
 constexpr std::array<std::string_view, 2> ahead_of_load = {"LinkPreconnect", "LinkDNSPrefetch"};
+
+// The names WebKit gives the scratch files of a compile in GLib's temporary folder.
+constexpr std::array<std::string_view, 2> scratch_prefixes = {"ContentRuleList-", "SerializedNFA-"};
 
 // Names the folder to compile the filter in, for a process started to do only that.
 constexpr const char *compile_folder_variable = "DESKHOST_NETWORK_FILTER_FOLDER";
@@ -155,8 +159,8 @@ class FilterFolder {
     GCharPtr m_path;
 };
 
-// The filter compiled in `place`, which is left as it was.
-std::expected<ContentFilterPtr, std::string> compile_in(const std::string &place) {
+// The filter compiled in `place` by a process of its own, which leaves the place as it was.
+std::expected<ContentFilterPtr, std::string> compile_elsewhere(const std::string &place) {
     const auto folder = FilterFolder::create(place);
     if (!folder) {
         return std::unexpected("unable to make a folder for the network filter: " + folder.error());
@@ -169,6 +173,56 @@ std::expected<ContentFilterPtr, std::string> compile_in(const std::string &place
         return std::unexpected("unable to compile the network filter: " + filter.error());
     }
     return filter;
+}
+
+// WebKit's scratch files of a compile in `place`.
+std::set<std::string> scratch_files_in(const std::string &place) {
+    std::set<std::string> names;
+    std::error_code failure;
+    for (const auto &entry : std::filesystem::directory_iterator(place, failure)) {
+        const auto name = entry.path().filename().string();
+        if (std::ranges::any_of(scratch_prefixes, [&](std::string_view prefix) {
+                return name.starts_with(prefix);
+            })) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+// The filter compiled in this process in `place`, GLib's temporary folder. A compile that fails
+// leaves the place as it was: its scratch files are removed too.
+std::expected<ContentFilterPtr, std::string> compile_here(const std::string &place) {
+    const auto folder = FilterFolder::create(place);
+    if (!folder) {
+        return std::unexpected("unable to make a folder for the network filter: " + folder.error());
+    }
+    const auto before = scratch_files_in(place);
+    auto filter = compile_into(folder->path());
+    if (!filter) {
+        for (const auto &name : scratch_files_in(place)) {
+            if (!before.contains(name)) {
+                std::error_code ignored;
+                std::filesystem::remove(std::filesystem::path{place} / name, ignored);
+            }
+        }
+        return std::unexpected("unable to compile the network filter: " + filter.error());
+    }
+    return filter;
+}
+
+// Whether a folder of the filter's can be made in `place` and a file written in it. Leaves
+// nothing there.
+bool takes_files(const std::string &place) {
+    const GCharPtr folder{g_build_filename(place.c_str(), "deskhost-filter-XXXXXX", nullptr)};
+    if (g_mkdtemp_full(folder.get(), 0700) == nullptr) {
+        return false;
+    }
+    const GCharPtr file{g_build_filename(folder.get(), "probe", nullptr)};
+    const bool written = g_file_set_contents(file.get(), "probe", -1, nullptr);
+    std::error_code ignored;
+    std::filesystem::remove_all(folder.get(), ignored);
+    return written;
 }
 
 // Where the filter may be compiled, in order: where GLib would put temporary files (TMPDIR, else
@@ -192,22 +246,31 @@ std::vector<std::string> temporary_places() {
 
 } // namespace
 
-std::expected<ContentFilterPtr, std::string> network_block_filter() {
+void choose_temporary_folder() {
     const auto places = temporary_places();
-    std::string first_failure;
-    for (const auto &place : places) {
-        auto filter = compile_in(place);
-        if (filter) {
-            if (place != places.front()) {
-                g_setenv("TMPDIR", place.c_str(), TRUE);
-            }
-            return filter;
+    const auto usable = std::ranges::find_if(places, takes_files);
+    if (usable != places.end() && usable != places.begin()) {
+        g_setenv("TMPDIR", usable->c_str(), TRUE);
+    }
+}
+
+std::expected<ContentFilterPtr, std::string> network_block_filter() {
+    // Where the compile's scratch files go; a usual start compiles there, in this process.
+    const std::string here = g_get_tmp_dir();
+    auto filter = compile_here(here);
+    if (filter) {
+        return filter;
+    }
+    for (const auto &place : temporary_places()) {
+        if (place == here) {
+            continue;
         }
-        if (first_failure.empty()) {
-            first_failure = std::move(filter.error());
+        if (auto compiled = compile_elsewhere(place)) {
+            g_setenv("TMPDIR", place.c_str(), TRUE);
+            return compiled;
         }
     }
-    return std::unexpected(first_failure);
+    return filter;
 }
 
 void keep_offline(WebKitSettings *settings) {

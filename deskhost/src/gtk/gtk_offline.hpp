@@ -19,20 +19,23 @@ struct ContentFilterUnref {
 };
 using ContentFilterPtr = std::unique_ptr<WebKitUserContentFilter, ContentFilterUnref>;
 
-// The filter that blocks every load from the network, compiled in the first place that takes it:
-// the folder TMPDIR names (/tmp when unset), else the user's runtime folder, else /tmp. A place
-// that is missing, a file, read-only, full or too nearly full for the compile is left as it was
-// and the next one tried; when none takes it, the first one's error.
-//
-// WebKit writes scratch files of the compile into GLib's temporary folder, which GLib takes from
-// TMPDIR once per process and keeps. So each try compiles in a process of its own, this program
-// started again, whose temporary folder is a private folder in the place, and this process reads
-// the compiled filter from there; the folder, scratch files and all, is removed after each try. The
-// filter lives on in memory and nothing stays on disk.
-//
-// Where the place that took it is not the one TMPDIR named, TMPDIR names it from then on, so the
-// web processes get a usable folder as well (and GLib here, when nothing asked it before). Runs
-// the default main context until the filter is read, so only before the event loop runs. Main
+// WebKit writes the filter into GLib's temporary folder while it compiles it, and GLib takes that
+// folder from TMPDIR once, when first asked. Where TMPDIR names a place that takes no file
+// (missing, a file, read-only, full), this names in its stead the first of the user's runtime
+// folder and /tmp that does: a variable meant for other programs must not keep the host from
+// starting. The choice goes into the environment, so the web processes get a usable folder as
+// well. Leaves TMPDIR as it is when no place works; compiling then fails. Before anything asks
+// GLib for its temporary folder and before other threads start. Main thread.
+void choose_temporary_folder();
+
+// The filter that blocks every load from the network, compiled in GLib's temporary folder in a
+// folder of its own that is removed at once: the filter lives on in memory and nothing stays on
+// disk. A place that takes a file but not the whole compile (nearly full) is left as it was, the
+// compile's scratch files removed, and the filter compiled in the next of the user's runtime
+// folder and /tmp that takes it, by this program started again for that alone, whose own
+// temporary folder the filter's folder is, since GLib here keeps its first answer; TMPDIR then
+// names that place, for the web processes. When no place takes it, the first error. Runs the
+// default main context until the filter is compiled, so only before the event loop runs. Main
 // thread.
 [[nodiscard]] std::expected<ContentFilterPtr, std::string> network_block_filter();
 
