@@ -62,7 +62,8 @@ target_link_libraries(deskhost_file_assets PUBLIC deskhost_context)
 
 add_library(deskhost_test_support STATIC
     tests/support/host_harness.cpp
-    tests/support/filter_folders.cpp
+    tests/support/filter_files.cpp
+    tests/support/small_file_system.cpp
     tests/support/loopback_server.cpp
     tests/support/web_processes.cpp
     tests/support/x_screen.cpp

@@ -28,9 +28,15 @@ using ContentFilterPtr = std::unique_ptr<WebKitUserContentFilter, ContentFilterU
 // GLib for its temporary folder and before other threads start. Main thread.
 void choose_temporary_folder();
 
-// The filter that blocks every load from the network. Compiled in a temporary folder, which is
-// removed before this returns: the filter lives on in memory and nothing stays on disk. Runs the
-// default main context until compiled, so only before the event loop runs. Main thread.
+// The filter that blocks every load from the network, compiled in GLib's temporary folder in a
+// folder of its own that is removed at once: the filter lives on in memory and nothing stays on
+// disk. A place that takes a file but not the whole compile (nearly full) is left as it was, the
+// compile's scratch files removed, and the filter compiled in the next of the user's runtime
+// folder and /tmp that takes it, by this program started again for that alone, whose own
+// temporary folder the filter's folder is, since GLib here keeps its first answer; TMPDIR then
+// names that place, for the web processes. When no place takes it, the first error. Runs the
+// default main context until the filter is compiled, so only before the event loop runs. Main
+// thread.
 [[nodiscard]] std::expected<ContentFilterPtr, std::string> network_block_filter();
 
 // Settings of a web view that resolves and connects to no host ahead of a load.

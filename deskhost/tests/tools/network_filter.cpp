@@ -1,9 +1,11 @@
-// Compiles the host's network filter as the host does when it starts, its temporary folder chosen
-// first, and ends: with 0 when it compiled, else with 1 and the error on standard error. Tests
-// start it in the surroundings of their case, since GLib reads the temporary folder only once in
-// a process.
+// Compiles the host's network filter as the host does when it starts, and ends: with 0 and the
+// temporary folder that the web processes would get (TMPDIR, empty when unset) on standard output
+// when it compiled, else with 1 and the error on standard error. Tests start it in the
+// surroundings of their case, since GLib reads the temporary folder only once in a process.
 
 #include "gtk/gtk_offline.hpp"
+
+#include <glib.h>
 
 #include <iostream>
 
@@ -14,5 +16,7 @@ int main() {
         std::cerr << filter.error() << '\n';
         return 1;
     }
+    const char *temporary = g_getenv("TMPDIR");
+    std::cout << (temporary != nullptr ? temporary : "");
     return 0;
 }

@@ -2,16 +2,19 @@
 // session bus), as a user would start it: its window, its exit statuses and its tray over D-Bus.
 
 #include "main_loop.hpp"
-#include "support/filter_folders.hpp"
+#include "support/filter_files.hpp"
 #include "support/program_harness.hpp"
+#include "support/small_file_system.hpp"
 
 #include <gtest/gtest.h>
 
 #include <csignal>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tovikin::test {
@@ -21,8 +24,9 @@ using deskhost::test::MenuEntry;
 using deskhost::test::run_main_loop_until;
 using deskhost::test::text_of;
 using deskhost::test::Variant;
-using deskhost::test_support::filter_folders_added;
-using deskhost::test_support::filter_folders_in;
+using deskhost::test_support::filter_files_added;
+using deskhost::test_support::filter_files_in;
+using deskhost::test_support::SmallFileSystem;
 
 // The environment of a program whose data, home and cache lie in `folder`, and its runtime
 // folder ("runtime", made private) when `runtime_folder` holds.
@@ -102,30 +106,66 @@ TEST(ProgramStartTest, ThePetIsCentredOrRestoredAtTheSizeOfItsScale) {
     }
 }
 
+// The value of `name` in the environment of process `pid`; none when it is unset.
+std::optional<std::string> environment_value(pid_t pid, std::string_view name) {
+    std::ifstream file{"/proc/" + std::to_string(pid) + "/environ", std::ios::binary};
+    const auto prefix = std::string{name} + "=";
+    for (std::string entry; std::getline(file, entry, '\0');) {
+        if (entry.starts_with(prefix)) {
+            return entry.substr(prefix.size());
+        }
+    }
+    return std::nullopt;
+}
+
 TEST(ProgramStartTest, AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesAFolder) {
+    enum class Temporary { missing, file, nearly_full };
     struct Case {
         std::string_view name;
-        bool temporary_is_a_file;
+        Temporary temporary;
         // Without one, the user's cache folder stands in for it.
         bool runtime_folder;
     };
     const Case cases[] = {
-        {"TMPDIR a missing folder", false, true},
-        {"TMPDIR a file, without a runtime folder", true, false},
+        {"TMPDIR a missing folder", Temporary::missing, true},
+        {"TMPDIR a file, without a runtime folder", Temporary::file, false},
+        // Room for one page of a tmpfs, where the filter's compile writes two files at once.
+        {"TMPDIR a file system with 4 KiB left", Temporary::nearly_full, true},
     };
-    for (const auto &[name, temporary_is_a_file, runtime_folder] : cases) {
+    for (const auto &[name, temporary, runtime_folder] : cases) {
         SCOPED_TRACE(name);
         const TempFolder folder;
         auto changes = home_environment(folder.path(), runtime_folder);
-        std::ofstream(folder.path() / "file") << "not a folder";
-        changes["TMPDIR"] = (folder.path() / (temporary_is_a_file ? "file" : "missing")).string();
-        const auto before = filter_folders_in("/tmp");
+        const auto temporary_folder = folder.path() / "temporary";
+        std::optional<SmallFileSystem> small;
+        if (temporary == Temporary::file) {
+            std::ofstream(temporary_folder) << "not a folder";
+        } else if (temporary == Temporary::nearly_full) {
+            small.emplace(temporary_folder, SmallFileSystem::Access::read_write, 4096);
+            if (!small->failure().empty()) {
+                GTEST_SKIP() << "no small file system of the test's own can be had here: "
+                             << small->failure();
+            }
+        }
+        changes["TMPDIR"] = temporary_folder.string();
+        const auto before = filter_files_in("/tmp");
         Program program(folder.path(), changes);
         const Desktop desktop;
         expect_pet_window_up(program, desktop);
-        EXPECT_EQ(filter_folders_in(folder.path() / "runtime"), std::set<std::string>{});
-        EXPECT_EQ(filter_folders_in(folder.path() / "home" / ".cache"), std::set<std::string>{});
-        EXPECT_EQ(filter_folders_added("/tmp", before), std::set<std::string>{});
+        // The web processes get the folder that took the network filter.
+        const auto taken = folder.path() / (runtime_folder ? "runtime" : "home/.cache");
+        std::vector<pid_t> web_processes;
+        EXPECT_TRUE(eventually([&] {
+            web_processes = web_processes_of(program.pid());
+            return program.ended() || !web_processes.empty();
+        }));
+        for (const auto web_process : web_processes) {
+            EXPECT_EQ(environment_value(web_process, "TMPDIR"), taken.string());
+        }
+        EXPECT_EQ(filter_files_in(temporary_folder), std::set<std::string>{});
+        EXPECT_EQ(filter_files_in(folder.path() / "runtime"), std::set<std::string>{});
+        EXPECT_EQ(filter_files_in(folder.path() / "home" / ".cache"), std::set<std::string>{});
+        EXPECT_EQ(filter_files_added("/tmp", before), std::set<std::string>{});
     }
 }
 
