@@ -63,6 +63,7 @@ target_link_libraries(deskhost_file_assets PUBLIC deskhost_context)
 add_library(deskhost_test_support STATIC
     tests/support/host_harness.cpp
     tests/support/filter_files.cpp
+    tests/support/framing_window_manager.cpp
     tests/support/small_file_system.cpp
     tests/support/loopback_server.cpp
     tests/support/web_processes.cpp
@@ -94,7 +95,8 @@ deskhost_display_tests(deskhost_gtk_host GtkHost
         EventsReachOnlyTheirWindowAndTheAccessListHolds
         EventsSentAtOnceFromManyThreadsArriveWholeAndInOrder
         DraggingThePageMovesTheWindowAndReportsTheMoves
-        AWindowFirstSeenElsewhereThanItWasPutReportsThatPlaceAsAMove
+        AWindowPlacedElsewhereAsItMapsIsPutBackAndAPlaceThatHoldsIsReported
+        AFrameAWindowManagerIsStillBuildingIsNoPlaceOfTheWindow
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
         AMenuAskedForWithoutAPressPopsUpAtThePointer

@@ -3,6 +3,7 @@
 
 #include "deskhost/app.hpp"
 #include "deskhost/gtk_backend.hpp"
+#include "support/framing_window_manager.hpp"
 #include "support/host_harness.hpp"
 #include "support/x_screen.hpp"
 
@@ -371,6 +372,46 @@ TEST(GtkHost, AWindowPlacedElsewhereAsItMapsIsPutBackAndAPlaceThatHoldsIsReporte
         // A window manager that insists has the last word: where the window is, is reported.
         xdotool("windowmove " + id + " 300 250");
         EXPECT_TRUE(eventually([&] { return moves.saw({300, 250}); }));
+    });
+    EXPECT_EQ(status, 0);
+}
+
+// Runs on the main thread until it has handled every event the X server has sent it so far.
+void handle_pending_events(const App &app) {
+    std::atomic<bool> handled = false;
+    app.post([&] {
+        gdk_display_sync(gdk_display_get_default());
+        while (g_main_context_iteration(nullptr, FALSE)) {
+        }
+        handled = true;
+    });
+    ASSERT_TRUE(eventually([&] { return handled.load(); }));
+}
+
+TEST(GtkHost, AFrameAWindowManagerIsStillBuildingIsNoPlaceOfTheWindow) {
+    PageReports reports;
+    MoveLog moves;
+    const int status = run_host(test_context({pet_window("blank")}), reports, [&](const App &app) {
+        const auto pet = app.get_window("pet");
+        ASSERT_TRUE(pet.has_value());
+        moves.attach(*pet);
+        ASSERT_TRUE(reports.wait_for("pet", "ready"));
+        test_support::FramingWindowManager manager;
+        manager.set_place(200, 150);
+        ASSERT_TRUE(pet->set_position({200, 150}).has_value());
+        ASSERT_TRUE(pet->show().has_value());
+        const auto window = manager.wait_for_map_request();
+        ASSERT_TRUE(window.has_value());
+
+        manager.frame_at_the_corner(*window);
+        ASSERT_NO_FATAL_FAILURE(handle_pending_events(app));
+        manager.place_and_map(*window);
+        ASSERT_TRUE(eventually(
+            [] { return window_report("deskhost test pet", "Position").starts_with("200,150 "); }));
+        ASSERT_NO_FATAL_FAILURE(handle_pending_events(app));
+
+        EXPECT_FALSE(moves.saw({0, 0}));
+        EXPECT_FALSE(moves.saw({200, 150}));
     });
     EXPECT_EQ(status, 0);
 }
