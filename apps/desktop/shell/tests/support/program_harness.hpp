@@ -236,11 +236,11 @@ struct SessionOptions {
     bool animations = true;
     // Variables of the program's environment to set or remove besides its data and configuration
     // folders, such as GDK_SCALE.
-    Environment environment;
+    Environment environment{};
     // The position file an earlier run left, if any.
-    std::optional<std::string> saved_position;
+    std::optional<std::string> saved_position{};
     // The window manager that runs before the program starts, if any.
-    std::optional<WindowManager> window_manager;
+    std::optional<WindowManager> window_manager{};
     // The program's home, cache and runtime folders and the folder it starts in lie in the
     // session's folder too (its data and configuration folders always do), so that everything
     // it leaves on disk is found there.
