@@ -364,6 +364,33 @@ TEST_F(XRecord, SurvivesAWriteToAServerThatIsGone) {
     EXPECT_FALSE(sigpipe.raised()) << "the tap's write would have ended the process";
 }
 
+TEST_F(XRecord, LeavesNoConnectionOpenAfterItsServerWentAway) {
+    // A program that starts capture again each time its display comes back, with the tap stopped
+    // after its thread saw the server go (even rounds) or before it could (odd rounds).
+
+    // Counted before any tap: a thread just joined can still be listed for a moment.
+    const auto threads = running_threads();
+    const auto lose_a_server = [&](int round) {
+        PrivateServer server;
+        ASSERT_FALSE(server.display().empty()) << "could not start a private Xvfb";
+        auto running = xrecord::start(recorder.callback(callback_copies), {}, server.display());
+        ASSERT_TRUE(running) << running.error().message();
+        server.take_away();
+        if (round % 2 == 0) {
+            ASSERT_TRUE(eventually([&] { return running_threads() == threads; }));
+        }
+        running->reset();
+        ASSERT_EQ(callback_copies.live(), 0);
+    };
+    // What Xlib keeps for the whole process comes with the first connection.
+    ASSERT_NO_FATAL_FAILURE(lose_a_server(0));
+    const auto descriptors = open_descriptors();
+    for (int round = 1; round <= 6; ++round) {
+        ASSERT_NO_FATAL_FAILURE(lose_a_server(round)) << "round " << round;
+        ASSERT_EQ(open_descriptors(), descriptors) << "round " << round;
+    }
+}
+
 TEST_F(XRecord, ThePlatformEntryFallsBackToIt) {
     FakeDevices no_devices;
     const linux_input::Environment x11{no_devices.config(), display_name(), false};
