@@ -102,8 +102,12 @@ class XRecord : public ::testing::Test {
         ASSERT_TRUE(typist.connected());
     }
 
+    // Starts in these tests wait as long as the tests wait for anything (`patience`), not the
+    // program's two seconds: on a loaded machine the start's round trips with the server now and
+    // then stall past that, and how fast a tap starts is not what these tests check.
     std::unique_ptr<platform::RunningTap> start(platform::TapOptions options = {}) {
-        auto running = xrecord::start(recorder.callback(callback_copies), options, display_name());
+        auto running =
+            xrecord::start(recorder.callback(callback_copies), options, display_name(), patience);
         EXPECT_TRUE(running) << running.error().message();
         return running ? std::move(*running) : nullptr;
     }
@@ -187,7 +191,7 @@ TEST_F(XRecord, StopsWhileTypingAndNothingArrivesAfterwards) {
             }
             record(event);
         },
-        {}, display_name());
+        {}, display_name(), patience);
     ASSERT_TRUE(running) << running.error().message();
     auto tap = std::move(*running);
 
@@ -209,10 +213,11 @@ TEST_F(XRecord, StopsWhileTypingAndNothingArrivesAfterwards) {
 }
 
 TEST_F(XRecord, StartsAndStopsManyTimesWithoutLeftovers) {
+    // Counted before any tap: a thread just joined can still be listed for a moment.
+    const auto threads = running_threads();
     // Warm Xlib up so that what it keeps for the whole process is there before counting.
     start().reset();
     const auto descriptors = open_descriptors();
-    const auto threads = running_threads();
     for (int round = 0; round < 100; ++round) {
         auto tap = start();
         ASSERT_TRUE(tap) << "round " << round;
@@ -297,7 +302,8 @@ TEST_F(XRecord, EndsQuietlyWhenTheServerGoesAway) {
     PrivateServer server;
     ASSERT_FALSE(server.display().empty()) << "could not start a private Xvfb";
     const auto threads = running_threads();
-    auto running = xrecord::start(recorder.callback(callback_copies), {}, server.display());
+    auto running =
+        xrecord::start(recorder.callback(callback_copies), {}, server.display(), patience);
     ASSERT_TRUE(running) << running.error().message();
     {
         Typist own(server.display());
@@ -357,7 +363,8 @@ TEST_F(XRecord, SurvivesAWriteToAServerThatIsGone) {
     PrivateServer server;
     ASSERT_FALSE(server.display().empty()) << "could not start a private Xvfb";
     const auto before = open_sockets();
-    auto running = xrecord::start(recorder.callback(callback_copies), {}, server.display());
+    auto running =
+        xrecord::start(recorder.callback(callback_copies), {}, server.display(), patience);
     ASSERT_TRUE(running) << running.error().message();
     std::vector<int> connections;
     std::ranges::set_difference(open_sockets(), before, std::back_inserter(connections));
@@ -380,7 +387,8 @@ TEST_F(XRecord, LeavesNoConnectionOpenAfterItsServerWentAway) {
     const auto lose_a_server = [&](int round) {
         PrivateServer server;
         ASSERT_FALSE(server.display().empty()) << "could not start a private Xvfb";
-        auto running = xrecord::start(recorder.callback(callback_copies), {}, server.display());
+        auto running =
+            xrecord::start(recorder.callback(callback_copies), {}, server.display(), patience);
         ASSERT_TRUE(running) << running.error().message();
         server.take_away();
         if (round % 2 == 0) {
