@@ -2,6 +2,7 @@
 #include "event_support.hpp"
 #include "linux_test_support.hpp"
 #include "platform/linux/linux_layer.hpp"
+#include "platform/linux/unique_fd.hpp"
 #include "platform/linux/xrecord_source.hpp"
 
 #include <X11/Xlib.h>
@@ -13,19 +14,24 @@
 #undef ButtonRelease
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
 #include <iterator>
 #include <set>
+#include <string_view>
 #include <thread>
 
 extern char **environ;
@@ -35,6 +41,7 @@ namespace {
 
 namespace xrecord = platform::xrecord;
 namespace linux_input = platform::linux_input;
+using linux_input::UniqueFd;
 using enum EventKind;
 
 std::string display_name() {
@@ -95,8 +102,12 @@ class XRecord : public ::testing::Test {
         ASSERT_TRUE(typist.connected());
     }
 
+    // Starts in these tests wait as long as the tests wait for anything (`patience`), not the
+    // program's two seconds: on a loaded machine the start's round trips with the server now and
+    // then stall past that, and how fast a tap starts is not what these tests check.
     std::unique_ptr<platform::RunningTap> start(platform::TapOptions options = {}) {
-        auto running = xrecord::start(recorder.callback(callback_copies), options, display_name());
+        auto running =
+            xrecord::start(recorder.callback(callback_copies), options, display_name(), patience);
         EXPECT_TRUE(running) << running.error().message();
         return running ? std::move(*running) : nullptr;
     }
@@ -180,7 +191,7 @@ TEST_F(XRecord, StopsWhileTypingAndNothingArrivesAfterwards) {
             }
             record(event);
         },
-        {}, display_name());
+        {}, display_name(), patience);
     ASSERT_TRUE(running) << running.error().message();
     auto tap = std::move(*running);
 
@@ -202,10 +213,11 @@ TEST_F(XRecord, StopsWhileTypingAndNothingArrivesAfterwards) {
 }
 
 TEST_F(XRecord, StartsAndStopsManyTimesWithoutLeftovers) {
+    // Counted before any tap: a thread just joined can still be listed for a moment.
+    const auto threads = running_threads();
     // Warm Xlib up so that what it keeps for the whole process is there before counting.
     start().reset();
     const auto descriptors = open_descriptors();
-    const auto threads = running_threads();
     for (int round = 0; round < 100; ++round) {
         auto tap = start();
         ASSERT_TRUE(tap) << "round " << round;
@@ -290,7 +302,8 @@ TEST_F(XRecord, EndsQuietlyWhenTheServerGoesAway) {
     PrivateServer server;
     ASSERT_FALSE(server.display().empty()) << "could not start a private Xvfb";
     const auto threads = running_threads();
-    auto running = xrecord::start(recorder.callback(callback_copies), {}, server.display());
+    auto running =
+        xrecord::start(recorder.callback(callback_copies), {}, server.display(), patience);
     ASSERT_TRUE(running) << running.error().message();
     {
         Typist own(server.display());
@@ -350,7 +363,8 @@ TEST_F(XRecord, SurvivesAWriteToAServerThatIsGone) {
     PrivateServer server;
     ASSERT_FALSE(server.display().empty()) << "could not start a private Xvfb";
     const auto before = open_sockets();
-    auto running = xrecord::start(recorder.callback(callback_copies), {}, server.display());
+    auto running =
+        xrecord::start(recorder.callback(callback_copies), {}, server.display(), patience);
     ASSERT_TRUE(running) << running.error().message();
     std::vector<int> connections;
     std::ranges::set_difference(open_sockets(), before, std::back_inserter(connections));
@@ -362,6 +376,162 @@ TEST_F(XRecord, SurvivesAWriteToAServerThatIsGone) {
     running->reset();
     EXPECT_EQ(callback_copies.live(), 0);
     EXPECT_FALSE(sigpipe.raised()) << "the tap's write would have ended the process";
+}
+
+TEST_F(XRecord, LeavesNoConnectionOpenAfterItsServerWentAway) {
+    // A program that starts capture again each time its display comes back, with the tap stopped
+    // after its thread saw the server go (even rounds) or before it could (odd rounds).
+
+    // Counted before any tap: a thread just joined can still be listed for a moment.
+    const auto threads = running_threads();
+    const auto lose_a_server = [&](int round) {
+        PrivateServer server;
+        ASSERT_FALSE(server.display().empty()) << "could not start a private Xvfb";
+        auto running =
+            xrecord::start(recorder.callback(callback_copies), {}, server.display(), patience);
+        ASSERT_TRUE(running) << running.error().message();
+        server.take_away();
+        if (round % 2 == 0) {
+            ASSERT_TRUE(eventually([&] { return running_threads() == threads; }));
+        }
+        running->reset();
+        ASSERT_EQ(callback_copies.live(), 0);
+    };
+    // What Xlib keeps for the whole process comes with the first connection.
+    ASSERT_NO_FATAL_FAILURE(lose_a_server(0));
+    const auto descriptors = open_descriptors();
+    for (int round = 1; round <= 6; ++round) {
+        ASSERT_NO_FATAL_FAILURE(lose_a_server(round)) << "round " << round;
+        ASSERT_EQ(open_descriptors(), descriptors) << "round " << round;
+    }
+}
+
+// A display for one client in front of a real server, passing everything both ways until the
+// client asks for the RECORD extension. The server's answer to that reaches the client, but from
+// then on the client's writes fail as writes to a server that died do, raising SIGPIPE.
+class ServerGoneAfterRecordQuery {
+  public:
+    explicit ServerGoneAfterRecordQuery(const std::string &server_display) {
+        // An abstract socket of a display number no server here uses: Xlib tries that name first.
+        for (int number = 700; number < 800 && m_display.empty(); ++number) {
+            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+            sockaddr_un address{};
+            address.sun_family = AF_UNIX;
+            std::ranges::copy(name, address.sun_path + 1);
+            const auto length =
+                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            if (listener &&
+                ::bind(listener.get(), reinterpret_cast<sockaddr *>(&address), length) == 0 &&
+                ::listen(listener.get(), 1) == 0) {
+                m_listener = std::move(listener);
+                m_display = ":" + std::to_string(number);
+            }
+        }
+        m_server_socket = "/tmp/.X11-unix/X" + server_display.substr(1);
+        m_thread = std::thread([this] { pass_one_client(); });
+    }
+
+    ~ServerGoneAfterRecordQuery() { m_thread.join(); }
+    ServerGoneAfterRecordQuery(const ServerGoneAfterRecordQuery &) = delete;
+    ServerGoneAfterRecordQuery &operator=(const ServerGoneAfterRecordQuery &) = delete;
+
+    [[nodiscard]] const std::string &display() const { return m_display; }
+    [[nodiscard]] bool asked_for_record() const { return m_asked; }
+
+  private:
+    void pass_one_client() {
+        pollfd waiting{m_listener.get(), POLLIN, 0};
+        const auto patience_ms = std::chrono::milliseconds(patience).count();
+        if (::poll(&waiting, 1, static_cast<int>(patience_ms)) != 1) {
+            return;
+        }
+        // Kept open till the end: a client that sees its connection closed stops before it writes.
+        m_client = UniqueFd(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        const int client = m_client.get();
+        UniqueFd server(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::ranges::copy(m_server_socket, address.sun_path);
+        if (!m_client || !server ||
+            ::connect(server.get(), reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
+            return;
+        }
+        std::string from_client;
+        std::array<char, 4096> buffer{};
+        std::array<pollfd, 2> polled = {pollfd{client, POLLIN, 0}, pollfd{server.get(), POLLIN, 0}};
+        while (::poll(polled.data(), polled.size(), -1) > 0) {
+            if (polled[0].revents != 0) {
+                const ssize_t got = ::read(client, buffer.data(), buffer.size());
+                if (got <= 0) {
+                    return;
+                }
+                from_client.append(buffer.data(), static_cast<std::size_t>(got));
+                m_asked = m_asked || from_client.find("RECORD") != std::string::npos;
+                if (!write_all(server.get(), buffer.data(), got)) {
+                    return;
+                }
+            }
+            if (polled[1].revents != 0) {
+                const ssize_t got = ::read(server.get(), buffer.data(), buffer.size());
+                if (got <= 0) {
+                    return;
+                }
+                if (m_asked && holds_a_reply({buffer.data(), static_cast<std::size_t>(got)})) {
+                    // Before the answer goes out, so the client cannot write before it.
+                    ::shutdown(client, SHUT_RD);
+                    (void)write_all(client, buffer.data(), got);
+                    return;
+                }
+                if (!write_all(client, buffer.data(), got)) {
+                    return;
+                }
+            }
+        }
+    }
+
+    // Whether what the server sent holds a reply, which follows any events and errors (32 bytes
+    // each) sent before it. The first reply after the question is its answer.
+    static bool holds_a_reply(std::string_view sent) {
+        constexpr std::size_t unit = 32;
+        constexpr char reply = 1;
+        for (std::size_t at = 0; at < sent.size(); at += unit) {
+            if (sent[at] == reply) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    static bool write_all(int fd, const char *data, ssize_t size) {
+        while (size > 0) {
+            const ssize_t written = ::send(fd, data, static_cast<std::size_t>(size), MSG_NOSIGNAL);
+            if (written <= 0) {
+                return false;
+            }
+            data += written;
+            size -= written;
+        }
+        return true;
+    }
+
+    UniqueFd m_listener;
+    UniqueFd m_client;
+    std::string m_display;
+    std::string m_server_socket;
+    std::atomic<bool> m_asked{false};
+    std::thread m_thread;
+};
+
+TEST_F(XRecord, ItsCheckSurvivesAWriteToAServerThatIsGone) {
+    // The server dies between the check's question for the extension and its next write, the
+    // one that asks for the extension's version.
+    const SigpipeWatch sigpipe;
+    const ServerGoneAfterRecordQuery display(display_name());
+    ASSERT_FALSE(display.display().empty()) << "no free display number for the stand-in";
+    EXPECT_FALSE(xrecord::available(display.display()));
+    EXPECT_TRUE(display.asked_for_record()) << "the check did not get as far as the extension";
+    EXPECT_FALSE(sigpipe.raised()) << "the check's write would have ended the process";
 }
 
 TEST_F(XRecord, ThePlatformEntryFallsBackToIt) {
