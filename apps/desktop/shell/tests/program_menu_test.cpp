@@ -11,13 +11,6 @@
 namespace tovikin::test {
 namespace {
 
-// The settings page drawn with the stored preferences: its background and its text, and none of
-// the highlighting notice, which shows until the stored preferences are read when they hold the
-// user's consent. These colours are the page's style sheet's.
-constexpr Rgb page_colour{0xff, 0xf9, 0xf1};
-constexpr Rgb text_colour{0x51, 0x3d, 0x2e};
-constexpr Rgb notice_colour{0xff, 0xf0, 0xd8};
-
 // The six menu texts of `language`, in menu order.
 std::vector<std::string> menu_texts(const std::string &language) {
     const auto &texts = page_facts().menus.at(language);
@@ -38,13 +31,6 @@ std::vector<std::string> labels_of(StatusArea &tray) {
         labels.push_back(entry.label);
     }
     return labels;
-}
-
-bool settings_page_ready(const Picture &picture) {
-    const Box all{0, 0, picture.width, picture.height};
-    return count_colour(picture, all, page_colour) > picture.width * picture.height / 2 &&
-           count_colour(picture, all, text_colour) > 0 &&
-           count_colour(picture, all, notice_colour) == 0;
 }
 
 TEST(ProgramMenuTest, TheRightClickMenuOpensSettingsWhoseLanguageRetitlesMenuAndWindows) {

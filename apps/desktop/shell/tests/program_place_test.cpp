@@ -18,9 +18,6 @@ constexpr std::size_t toggle_entry = 0;
 constexpr std::size_t settings_entry = 2;
 constexpr std::size_t quit_entry = 5;
 
-// The settings page's own background colour.
-constexpr Rgb settings_page_colour{0xff, 0xf9, 0xf1};
-
 // With the question about key highlighting answered, the settings page's first list is the
 // language's, the third the size's.
 Json answered_preferences() {
@@ -68,7 +65,7 @@ void expect_at(const PetSession &session, int x, int y) {
            desktop.window_manager_caught_up();
 }
 
-// The settings window, opened from the tray once its page has drawn.
+// The settings window, opened from the tray, once its page shows the stored preferences.
 [[nodiscard]] std::optional<unsigned long> open_settings(PetSession &session) {
     auto &desktop = session.desktop();
     const auto title = page_facts().menus.at("en").at("settingsTitle").get<std::string>();
@@ -79,10 +76,7 @@ void expect_at(const PetSession &session, int x, int y) {
                            if (!place) {
                                return false;
                            }
-                           const auto picture = desktop.picture(*place);
-                           const Box all{0, 0, picture.width, picture.height};
-                           return count_colour(picture, all, settings_page_colour) >
-                                  picture.width * picture.height / 2;
+                           return settings_page_ready(desktop.picture(*place));
                        });
     return drawn ? settings : std::nullopt;
 }

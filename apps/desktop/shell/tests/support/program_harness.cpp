@@ -313,6 +313,17 @@ int count_changed(const Picture &picture, const Picture &other, const Box &box) 
     return changed;
 }
 
+bool settings_page_ready(const Picture &picture) {
+    // The page's style sheet's colours.
+    constexpr Rgb page_colour{0xff, 0xf9, 0xf1};
+    constexpr Rgb text_colour{0x51, 0x3d, 0x2e};
+    constexpr Rgb notice_colour{0xff, 0xf0, 0xd8};
+    const Box all{0, 0, picture.width, picture.height};
+    return count_colour(picture, all, page_colour) > picture.width * picture.height / 2 &&
+           count_colour(picture, all, text_colour) > 0 &&
+           count_colour(picture, all, notice_colour) == 0;
+}
+
 std::string saved(const Picture &picture, std::string_view name) {
     const auto *test = testing::UnitTest::GetInstance()->current_test_info();
     const fs::path folder = TOVIKIN_TEST_PICTURES;

@@ -118,6 +118,11 @@ struct Box {
 // How many pixels of `box` differ between two pictures of the same size.
 [[nodiscard]] int count_changed(const Picture &picture, const Picture &other, const Box &box);
 
+// Whether `picture` of the settings window shows its page drawn with the stored preferences:
+// its background and its text, and none of the highlighting notice, which shows until the stored
+// preferences are read when they hold the user's consent.
+[[nodiscard]] bool settings_page_ready(const Picture &picture);
+
 // Saves `picture` as a PNG file named after the running test and `name` in the build's folder
 // of test pictures; returns a line naming the file, for a failure's message.
 [[nodiscard]] std::string saved(const Picture &picture, std::string_view name);
