@@ -214,15 +214,12 @@ std::expected<ContentFilterPtr, std::string> compile_here(const std::string &pla
 // Whether a folder of the filter's can be made in `place` and a file written in it. Leaves
 // nothing there.
 bool takes_files(const std::string &place) {
-    const GCharPtr folder{g_build_filename(place.c_str(), "deskhost-filter-XXXXXX", nullptr)};
-    if (g_mkdtemp_full(folder.get(), 0700) == nullptr) {
+    const auto folder = FilterFolder::create(place);
+    if (!folder) {
         return false;
     }
-    const GCharPtr file{g_build_filename(folder.get(), "probe", nullptr)};
-    const bool written = g_file_set_contents(file.get(), "probe", -1, nullptr);
-    std::error_code ignored;
-    std::filesystem::remove_all(folder.get(), ignored);
-    return written;
+    const GCharPtr file{g_build_filename(folder->path(), "probe", nullptr)};
+    return g_file_set_contents(file.get(), "probe", -1, nullptr);
 }
 
 // Where the filter may be compiled, in order: where GLib would put temporary files (TMPDIR, else
