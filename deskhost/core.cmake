@@ -97,6 +97,7 @@ deskhost_display_tests(deskhost_gtk_host GtkHost
         DraggingThePageMovesTheWindowAndReportsTheMoves
         AWindowPlacedElsewhereAsItMapsIsPutBackAndAPlaceThatHoldsIsReported
         AFrameAWindowManagerIsStillBuildingIsNoPlaceOfTheWindow
+        AWindowAWindowManagerTakesInKeepsItsPlace
         WindowOperationsFromAnotherThreadTakeEffect
         AMenuPopsUpAtThePointerOverTheWindowWhosePageAskedForIt
         AMenuAskedForWithoutAPressPopsUpAtThePointer

@@ -19,6 +19,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -95,6 +96,10 @@ class MoveLog {
     [[nodiscard]] bool saw(PhysicalPosition position) const {
         std::scoped_lock guard{m_lock};
         return std::ranges::find(m_moves, position) != m_moves.end();
+    }
+    [[nodiscard]] std::vector<PhysicalPosition> all() const {
+        std::scoped_lock guard{m_lock};
+        return m_moves;
     }
 
   private:
@@ -329,23 +334,35 @@ TEST(GtkHost, DraggingThePageMovesTheWindowAndReportsTheMoves) {
     EXPECT_EQ(status, 0);
 }
 
-TEST(GtkHost, AWindowPlacedElsewhereAsItMapsIsPutBackAndAPlaceThatHoldsIsReported) {
+// Runs the host with a pet window of a blank page whose moves are logged, put at (200, 150) while
+// it is still hidden; `test` goes on from there.
+void with_placed_pet(const std::function<void(const App &, Window &, const MoveLog &)> &test) {
     PageReports reports;
     MoveLog moves;
     const int status = run_host(test_context({pet_window("blank")}), reports, [&](const App &app) {
-        const auto pet = app.get_window("pet");
+        auto pet = app.get_window("pet");
         ASSERT_TRUE(pet.has_value());
         moves.attach(*pet);
         ASSERT_TRUE(reports.wait_for("pet", "ready"));
         ASSERT_TRUE(pet->set_position({200, 150}).has_value());
+        test(app, *pet, moves);
+    });
+    EXPECT_EQ(status, 0);
+}
 
+bool shown_at_its_place() {
+    return window_report("deskhost test pet", "Position").starts_with("200,150 ");
+}
+
+TEST(GtkHost, AWindowPlacedElsewhereAsItMapsIsPutBackAndAPlaceThatHoldsIsReported) {
+    with_placed_pet([](const App &app, Window &pet, const MoveLog &moves) {
         // As a window manager that pulls a window onto the screen as it maps it may: the window
         // is placed elsewhere before GTK handles any event of its, so the first position GTK sees
         // is the other place.
         std::atomic<bool> shown = false;
         std::atomic<bool> placed = false;
         app.post([&] {
-            shown = pet->show().has_value();
+            shown = pet.show().has_value();
             gdk_display_sync(gdk_display_get_default());
             static_cast<void>(eventually([&] { return placed.load(); }));
         });
@@ -365,15 +382,13 @@ TEST(GtkHost, AWindowPlacedElsewhereAsItMapsIsPutBackAndAPlaceThatHoldsIsReporte
         ASSERT_TRUE(moved_away);
 
         // The window asks for its place again, and that is no move of it.
-        EXPECT_TRUE(eventually(
-            [] { return window_report("deskhost test pet", "Position").starts_with("200,150 "); }));
+        EXPECT_TRUE(eventually(shown_at_its_place));
         EXPECT_FALSE(moves.saw({300, 250}));
 
         // A window manager that insists has the last word: where the window is, is reported.
         xdotool("windowmove " + id + " 300 250");
         EXPECT_TRUE(eventually([&] { return moves.saw({300, 250}); }));
     });
-    EXPECT_EQ(status, 0);
 }
 
 // Runs on the main thread until it has handled every event the X server has sent it so far.
@@ -388,32 +403,42 @@ void handle_pending_events(const App &app) {
     ASSERT_TRUE(eventually([&] { return handled.load(); }));
 }
 
+// `manager` takes `window` in, the host handling all it is told while the frame is still at the
+// screen's corner, and puts it at (200, 150).
+void take_in(const App &app, test_support::FramingWindowManager &manager, unsigned long window) {
+    manager.set_place(200, 150);
+    manager.frame_at_the_corner(window);
+    ASSERT_NO_FATAL_FAILURE(handle_pending_events(app));
+    manager.place_and_map(window);
+    ASSERT_TRUE(eventually(shown_at_its_place));
+    ASSERT_NO_FATAL_FAILURE(handle_pending_events(app));
+}
+
 TEST(GtkHost, AFrameAWindowManagerIsStillBuildingIsNoPlaceOfTheWindow) {
-    PageReports reports;
-    MoveLog moves;
-    const int status = run_host(test_context({pet_window("blank")}), reports, [&](const App &app) {
-        const auto pet = app.get_window("pet");
-        ASSERT_TRUE(pet.has_value());
-        moves.attach(*pet);
-        ASSERT_TRUE(reports.wait_for("pet", "ready"));
+    with_placed_pet([](const App &app, Window &pet, const MoveLog &moves) {
         test_support::FramingWindowManager manager;
-        manager.set_place(200, 150);
-        ASSERT_TRUE(pet->set_position({200, 150}).has_value());
-        ASSERT_TRUE(pet->show().has_value());
+        ASSERT_TRUE(pet.show().has_value());
         const auto window = manager.wait_for_map_request();
         ASSERT_TRUE(window.has_value());
-
-        manager.frame_at_the_corner(*window);
-        ASSERT_NO_FATAL_FAILURE(handle_pending_events(app));
-        manager.place_and_map(*window);
-        ASSERT_TRUE(eventually(
-            [] { return window_report("deskhost test pet", "Position").starts_with("200,150 "); }));
-        ASSERT_NO_FATAL_FAILURE(handle_pending_events(app));
-
-        EXPECT_FALSE(moves.saw({0, 0}));
-        EXPECT_FALSE(moves.saw({200, 150}));
+        ASSERT_NO_FATAL_FAILURE(take_in(app, manager, *window));
+        EXPECT_EQ(moves.all(), std::vector<PhysicalPosition>{});
     });
-    EXPECT_EQ(status, 0);
+}
+
+// A window manager that starts, restarts or replaces another takes in the windows it finds on the
+// screen: while it builds the frame, it holds the window at the frame's place, not the window's.
+TEST(GtkHost, AWindowAWindowManagerTakesInKeepsItsPlace) {
+    with_placed_pet([](const App &app, Window &pet, const MoveLog &moves) {
+        ASSERT_TRUE(pet.show().has_value());
+        ASSERT_TRUE(eventually(shown_at_its_place));
+        ASSERT_NO_FATAL_FAILURE(handle_pending_events(app));
+        const auto ids = visible_window_ids("deskhost test pet");
+
+        test_support::FramingWindowManager manager;
+        ASSERT_NO_FATAL_FAILURE(take_in(app, manager, std::stoul(ids.substr(0, ids.find('\n')))));
+        EXPECT_EQ(moves.all(), std::vector<PhysicalPosition>{});
+        EXPECT_EQ(pet.outer_position().value_or(PhysicalPosition{}), (PhysicalPosition{200, 150}));
+    });
 }
 
 TEST(GtkHost, WindowOperationsFromAnotherThreadTakeEffect) {

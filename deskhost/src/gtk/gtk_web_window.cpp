@@ -5,6 +5,8 @@
 #include "gtk/gtk_offline.hpp"
 #include "gtk/gtk_scheme.hpp"
 
+#include <gdk/gdkx.h>
+
 #include <cmath>
 #include <iostream>
 #include <utility>
@@ -136,6 +138,15 @@ EventPtr press_at_pointer(GdkWindow *surface) {
     press.button = GDK_BUTTON_SECONDARY;
     gdk_event_set_device(event.get(), pointer);
     return event;
+}
+
+// Whether the window and every window around it, the window manager's frame included, are
+// mapped: a window manager maps its frame only once it has placed it.
+bool viewable(GdkWindow *native) {
+    XWindowAttributes attributes{};
+    return XGetWindowAttributes(GDK_WINDOW_XDISPLAY(native), GDK_WINDOW_XID(native), &attributes) !=
+               0 &&
+           attributes.map_state == IsViewable;
 }
 
 } // namespace
@@ -320,7 +331,6 @@ void GtkWebWindow::show_at_place() {
         if (m_place) {
             gtk_window_move(window, m_place->x, m_place->y);
         }
-        m_asked_at = m_place;
     }
     gtk_widget_show(m_window.get());
 }
@@ -633,6 +643,12 @@ std::optional<ScreenPoint> GtkWebWindow::frame_origin() const {
 }
 
 void GtkWebWindow::note_position() {
+    // Until the window is on the screen, a window manager may still be building the frame around
+    // it, in a place of the frame's own: a place is read only off a window that can be seen.
+    GdkWindow *native = gtk_widget_get_window(m_window.get());
+    if (native == nullptr || !viewable(native)) {
+        return;
+    }
     const auto origin = frame_origin();
     if (!origin) {
         return;
@@ -656,8 +672,8 @@ void GtkWebWindow::note_position() {
 
 gboolean GtkWebWindow::on_configure(GtkWidget *, GdkEventConfigure *, gpointer self) {
     auto *window = static_cast<GtkWebWindow *>(self);
-    // Until the window is mapped, a window manager may still be building the frame around it,
-    // in a place of the frame's own: its position is known once it is mapped.
+    // GTK configures a window before it maps it, and a configure handled late reads where the
+    // window is by then: until the map is handled, the window is still on its way to its place.
     if (window->m_mapped) {
         window->note_position();
     }
@@ -667,12 +683,14 @@ gboolean GtkWebWindow::on_configure(GtkWidget *, GdkEventConfigure *, gpointer s
 gboolean GtkWebWindow::on_map(GtkWidget *, GdkEvent *, gpointer self) {
     auto *window = static_cast<GtkWebWindow *>(self);
     window->m_mapped = true;
-    // Some window managers pull a window that reaches past the screen's edge back onto it as
-    // they map it, whatever place it asks for, yet let it move there afterwards: it is asked
-    // for its place once more. Where a window manager insists, its place is the window's.
-    const auto asked = std::exchange(window->m_asked_at, std::nullopt);
-    if (asked && window->frame_origin() != *asked) {
-        gtk_window_move(GTK_WINDOW(window->m_window.get()), asked->x, asked->y);
+    // A window is mapped when the program shows it and also when a window manager takes it in,
+    // at its own start, restart or in place of another. Either way the window manager may hold it
+    // somewhere else for a moment, in a frame it is still building, or pull a window that
+    // reaches past the screen's edge back onto it, yet let it move there afterwards: the window
+    // asks for its place. Where a window manager insists, the configure that answers the request
+    // reports its place.
+    if (window->m_place && window->frame_origin() != *window->m_place) {
+        gtk_window_move(GTK_WINDOW(window->m_window.get()), window->m_place->x, window->m_place->y);
         return FALSE;
     }
     window->note_position();

@@ -94,7 +94,7 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     void show_at_place();
     // Where the window's frame is now, in GTK's units.
     [[nodiscard]] std::optional<ScreenPoint> frame_origin() const;
-    // Reads where the window is and reports it when it moved.
+    // Reads where the window is, once it can be seen, and reports it when it moved.
     void note_position();
     void center_now();
     void release_page_button();
@@ -144,9 +144,7 @@ class GtkWebWindow final : public WindowBackend, public std::enable_shared_from_
     // Where the program last put the window, in GTK's units.
     std::optional<ScreenPoint> m_put_at;
     std::optional<PhysicalPosition> m_reported_position;
-    // Where the window asked to be when it was last shown, until it is mapped.
-    std::optional<ScreenPoint> m_asked_at;
-    // Whether the X server has mapped the window.
+    // Whether GTK has handled the window's map since it was last unmapped.
     bool m_mapped = false;
     // A minimized window to show once the window manager has let go of it.
     bool m_show_when_withdrawn = false;

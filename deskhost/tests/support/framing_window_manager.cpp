@@ -75,6 +75,9 @@ void FramingWindowManager::frame_at_the_corner(unsigned long window) {
     XAddToSaveSet(display, window);
     m_connection->frame =
         XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 1, 1, 0, 0, 0);
+    // Requests of the window to move itself come to the window manager, as they do to one that
+    // frames windows; this one lets them be.
+    XSelectInput(display, m_connection->frame, SubstructureRedirectMask);
     XReparentWindow(display, window, m_connection->frame, 0, 0);
     m_connection->tell_place(window);
 }

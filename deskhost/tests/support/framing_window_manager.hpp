@@ -22,7 +22,9 @@ class FramingWindowManager {
     // window that asks, none after a bound.
     [[nodiscard]] std::optional<unsigned long> wait_for_map_request();
     // Moves `window` into a new frame of one pixel at the screen's corner and tells it where it
-    // will be, as a window manager does when it has configured a window.
+    // will be, as a window manager does when it has configured a window. A window already on the
+    // screen is taken in so, as a window manager that starts, restarts or replaces another takes
+    // in the windows it finds: the move unmaps the window and maps it again inside the frame.
     void frame_at_the_corner(unsigned long window);
     // Gives the frame its place and the window's size, maps both and tells the window again.
     void place_and_map(unsigned long window);

@@ -97,6 +97,8 @@ tovikin_program_tests(WindowManagers/ProgramPlaceTest program_place_test
     ShowAndHideAfterASizeChangeKeepThePlace/xfwm4
     AMinimizedPetComesBackFromShowAtItsPlaceWithoutTakingTheFocus/openbox
     AMinimizedPetComesBackFromShowAtItsPlaceWithoutTakingTheFocus/xfwm4
+    APetTheWindowManagerTakesInAgainKeepsItsPlace/openbox
+    APetTheWindowManagerTakesInAgainKeepsItsPlace/xfwm4
     EveryStartKeepsTheSavedPlace/openbox
     EveryStartKeepsTheSavedPlace/xfwm4)
 tovikin_program_tests(ProgramPointerTest program_pointer_test

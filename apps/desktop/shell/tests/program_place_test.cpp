@@ -1,11 +1,14 @@
 // The pet window's place against the window manager: wherever the program put it or the user
 // left it, the pet stays there when it starts, when it is shown again from the menu (also after
-// its size changed, and after the window manager minimized it) and from one start to the next;
-// its position file changes only when the window really moves. Under openbox and xfwm4.
+// its size changed, after the window manager minimized it, and after a window manager took it in
+// again) and from one start to the next; its position file changes only when the window really
+// moves. Under openbox and xfwm4.
 
 #include "support/program_harness.hpp"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <fstream>
 #include <sstream>
@@ -195,6 +198,52 @@ TEST_P(ProgramPlaceTest, EveryStartKeepsTheSavedPlace) {
         if (start < starts) {
             session.restart();
         }
+    }
+}
+
+// Each save puts a new file in the old one's place: the same file is a file not written since.
+std::optional<ino_t> position_file_identity(const PetSession &session) {
+    struct stat status {};
+    const auto path = data_folder(session.data_home()) / "window-position.json";
+    return stat(path.c_str(), &status) == 0 ? std::optional{status.st_ino} : std::nullopt;
+}
+
+// A window manager that replaces another, or restarts, takes in the running pet and holds it in a
+// frame of its own for a moment: the pet keeps its place, its file stays as it was, and Show /
+// Hide afterwards shows it there.
+TEST_P(ProgramPlaceTest, APetTheWindowManagerTakesInAgainKeepsItsPlace) {
+    const auto taker = GetParam();
+    const auto other =
+        taker == WindowManager::openbox ? WindowManager::xfwm4 : WindowManager::openbox;
+    // Who takes the pet in, in turn; none for openbox's restart.
+    std::vector<std::optional<WindowManager>> turns{taker, other, taker};
+    if (taker == WindowManager::openbox) {
+        turns.insert(turns.end(), 3, std::nullopt);
+    }
+    struct Place {
+        int x;
+        int y;
+    };
+    for (const auto [x, y] : {Place{440, 520}, Place{900, 560}}) {
+        SCOPED_TRACE(position_text(x, y));
+        PetSession session(answered_preferences(), placed(other, x, y));
+        ASSERT_TRUE(session.ready());
+        auto &desktop = session.desktop();
+        ASSERT_TRUE(desktop.window_manager_caught_up());
+        expect_at(session, x, y);
+        const auto file = position_file_identity(session);
+        for (const auto &manager : turns) {
+            SCOPED_TRACE(manager ? manager == WindowManager::openbox ? "openbox replaces xfwm4"
+                                                                     : "xfwm4 replaces openbox"
+                                 : "openbox restarts");
+            ASSERT_TRUE(manager ? desktop.replace_window_manager(*manager, session.pet())
+                                : desktop.restart_window_manager(session.pet()));
+            expect_at(session, x, y);
+            EXPECT_EQ(position_file_identity(session), file);
+        }
+        ASSERT_TRUE(toggle(session, false));
+        ASSERT_TRUE(toggle(session, true));
+        expect_at(session, x, y);
     }
 }
 

@@ -17,6 +17,7 @@
 #include <fstream>
 #include <iterator>
 #include <random>
+#include <utility>
 // Last: Xlib's macros clash with names in the headers above.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -467,9 +468,7 @@ void Desktop::turn_key_repeat_off() {
     XSync(m_connection->display, False);
 }
 
-bool Desktop::start_window_manager(WindowManager manager) {
-    ::Display *display = m_connection->display;
-    const ::Window root = DefaultRootWindow(display);
+pid_t Desktop::spawn_window_manager(WindowManager manager, Arrival arrival) {
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
@@ -481,22 +480,71 @@ bool Desktop::start_window_manager(WindowManager manager) {
             ? std::vector<std::string>{"openbox", "--sm-disable", "--config-file",
                                        "/etc/xdg/openbox/rc.xml"}
             : std::vector<std::string>{"xfwm4", "--compositor=off", "--sm-client-disable"};
+    if (arrival == Arrival::replacing) {
+        command.emplace_back("--replace");
+    }
     std::vector<char *> argv;
     for (auto &word : command) {
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    const int error = posix_spawnp(&m_connection->window_manager, argv.front(), &actions, nullptr,
-                                   argv.data(), environ);
+    pid_t pid = -1;
+    const int error = posix_spawnp(&pid, argv.front(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (error != 0) {
-        m_connection->window_manager = -1;
         ADD_FAILURE() << "cannot start " << command.front() << ": " << std::strerror(error);
-        return false;
+        return -1;
     }
+    return pid;
+}
+
+bool Desktop::start_window_manager(WindowManager manager) {
+    ::Display *display = m_connection->display;
+    const ::Window root = DefaultRootWindow(display);
+    m_connection->window_manager = spawn_window_manager(manager, Arrival::first);
     // A window manager announces itself on the root window once it manages the screen.
-    return eventually(
-        [&] { return has_property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1); });
+    return m_connection->window_manager > 0 && eventually([&] {
+               return has_property(display, root, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW, 1);
+           });
+}
+
+bool Desktop::restart_window_manager(unsigned long window) {
+    return taken_in_again(window, [] { return std::system("openbox --restart") == 0; });
+}
+
+bool Desktop::replace_window_manager(WindowManager manager, unsigned long window) {
+    return taken_in_again(window, [&] {
+        const pid_t replaced = std::exchange(m_connection->window_manager,
+                                             spawn_window_manager(manager, Arrival::replacing));
+        // The window manager that is replaced ends once it has let go of the screen.
+        return m_connection->window_manager > 0 &&
+               eventually([&] { return waitpid(replaced, nullptr, WNOHANG) == replaced; });
+    });
+}
+
+bool Desktop::taken_in_again(unsigned long window, const std::function<bool()> &change) {
+    // A window manager that goes gives the windows it framed back to the root window; the one
+    // that comes moves each into a frame of its own.
+    ::Display *display = m_connection->display;
+    const ::Window root = DefaultRootWindow(display);
+    XSelectInput(display, window, StructureNotifyMask);
+    XSync(display, False);
+    bool let_go = false;
+    bool taken_in = false;
+    const bool changed =
+        change() && eventually([&] {
+            XEvent event;
+            while (XCheckTypedWindowEvent(display, window, ReparentNotify, &event) != False) {
+                let_go = let_go || event.xreparent.parent == root;
+                taken_in = let_go && event.xreparent.parent != root;
+            }
+            return taken_in;
+        });
+    XSelectInput(display, window, NoEventMask);
+    XEvent ignored;
+    while (XCheckWindowEvent(display, window, StructureNotifyMask, &ignored) != False) {
+    }
+    return changed && eventually([&] { return viewable(window); }) && window_manager_caught_up();
 }
 
 bool Desktop::window_manager_caught_up() const {

@@ -189,6 +189,11 @@ class Desktop {
     // that appears goes and whether it takes the keyboard focus; it ends with this. Whether it
     // came up within the bound.
     [[nodiscard]] bool start_window_manager(WindowManager manager = WindowManager::openbox);
+    // Has the window manager start itself anew (openbox's restart), or another one replace it, as
+    // a user may from a desktop's menu; either takes in the windows it finds on the screen. Whether
+    // it took `window` in again, and has done with it, within the bound.
+    [[nodiscard]] bool restart_window_manager(unsigned long window);
+    [[nodiscard]] bool replace_window_manager(WindowManager manager, unsigned long window);
     // Waits, within a bound, until the window manager has handled all that was asked of it so far
     // (a window mapped, the focus given or not); whether it answered.
     [[nodiscard]] bool window_manager_caught_up() const;
@@ -202,6 +207,14 @@ class Desktop {
     [[nodiscard]] std::vector<std::string> states(unsigned long window) const;
 
   private:
+    // Whether a window manager comes to a screen that has none or replaces the one that runs.
+    enum class Arrival { first, replacing };
+    // The window manager's process; -1 when it cannot start.
+    [[nodiscard]] static pid_t spawn_window_manager(WindowManager manager, Arrival arrival);
+    // Makes `change` to the window manager and waits until the window manager that runs
+    // afterwards has taken `window` in.
+    [[nodiscard]] bool taken_in_again(unsigned long window, const std::function<bool()> &change);
+
     struct Connection;
     std::unique_ptr<Connection> m_connection;
     deskhost::test_support::XScreen m_screen;
