@@ -32,7 +32,9 @@
 #include <iterator>
 #include <set>
 #include <string_view>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 extern char **environ;
 
@@ -406,85 +408,131 @@ TEST_F(XRecord, LeavesNoConnectionOpenAfterItsServerWentAway) {
     }
 }
 
+// The address of a Unix socket, in the abstract namespace (no file) or at a path.
+enum class SocketName { Abstract, Path };
+
+std::pair<sockaddr_un, socklen_t> unix_address(std::string_view name, SocketName where) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::size_t skipped = where == SocketName::Abstract ? 1 : 0;
+    std::ranges::copy(name, address.sun_path + skipped);
+    return {address,
+            static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + skipped + name.size())};
+}
+
+// Where the server of a local display listens; Xlib tries this name in the abstract namespace
+// first, then the file.
+std::string display_socket(const std::string &display) {
+    return "/tmp/.X11-unix/X" + display.substr(1);
+}
+
+constexpr int patience_ms = static_cast<int>(std::chrono::milliseconds(patience).count());
+
 // A display for one client in front of a real server, passing everything both ways until the
 // client asks for the RECORD extension. The server's answer to that reaches the client, but from
 // then on the client's writes fail as writes to a server that died do, raising SIGPIPE.
+// Every wait of the stand-in ends within the patience and its client goes with it, whatever the
+// server does: a client left waiting would hang the test that uses it.
 class ServerGoneAfterRecordQuery {
   public:
-    explicit ServerGoneAfterRecordQuery(const std::string &server_display) {
-        // An abstract socket of a display number no server here uses: Xlib tries that name first.
+    explicit ServerGoneAfterRecordQuery(std::filesystem::path server_socket) {
+        // Only in the abstract namespace, at a display number no server here uses.
         for (int number = 700; number < 800 && m_display.empty(); ++number) {
-            const std::string name = "/tmp/.X11-unix/X" + std::to_string(number);
+            const std::string display = ":" + std::to_string(number);
             UniqueFd listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-            sockaddr_un address{};
-            address.sun_family = AF_UNIX;
-            std::ranges::copy(name, address.sun_path + 1);
-            const auto length =
-                static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
+            const auto [address, length] =
+                unix_address(display_socket(display), SocketName::Abstract);
             if (listener &&
-                ::bind(listener.get(), reinterpret_cast<sockaddr *>(&address), length) == 0 &&
+                ::bind(listener.get(), reinterpret_cast<const sockaddr *>(&address), length) == 0 &&
                 ::listen(listener.get(), 1) == 0) {
                 m_listener = std::move(listener);
-                m_display = ":" + std::to_string(number);
+                m_display = display;
             }
         }
-        m_server_socket = "/tmp/.X11-unix/X" + server_display.substr(1);
-        m_thread = std::thread([this] { pass_one_client(); });
+        if (m_listener) {
+            m_thread = std::thread([this, server_socket = std::move(server_socket)] {
+                m_trouble = pass_one_client(server_socket);
+            });
+        }
     }
 
-    ~ServerGoneAfterRecordQuery() { m_thread.join(); }
+    ~ServerGoneAfterRecordQuery() { finish(); }
     ServerGoneAfterRecordQuery(const ServerGoneAfterRecordQuery &) = delete;
     ServerGoneAfterRecordQuery &operator=(const ServerGoneAfterRecordQuery &) = delete;
 
     [[nodiscard]] const std::string &display() const { return m_display; }
-    [[nodiscard]] bool asked_for_record() const { return m_asked; }
+
+    // Waits until the client is let go, then tells what kept the exchange from reaching the
+    // answer to the RECORD question; empty when it got there.
+    [[nodiscard]] std::string trouble() {
+        finish();
+        return m_trouble;
+    }
 
   private:
-    void pass_one_client() {
+    void finish() {
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+    // The client's connection closes on return, the one thing that ends a client's wait for
+    // the server.
+    [[nodiscard]] std::string pass_one_client(const std::filesystem::path &server_socket) const {
         pollfd waiting{m_listener.get(), POLLIN, 0};
-        const auto patience_ms = std::chrono::milliseconds(patience).count();
-        if (::poll(&waiting, 1, static_cast<int>(patience_ms)) != 1) {
-            return;
+        if (::poll(&waiting, 1, patience_ms) != 1) {
+            return "no client came";
         }
-        // Kept open till the end: a client that sees its connection closed stops before it writes.
-        m_client = UniqueFd(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
-        const int client = m_client.get();
-        UniqueFd server(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::ranges::copy(m_server_socket, address.sun_path);
-        if (!m_client || !server ||
-            ::connect(server.get(), reinterpret_cast<sockaddr *>(&address), sizeof address) != 0) {
-            return;
+        const UniqueFd client(::accept4(m_listener.get(), nullptr, nullptr, SOCK_CLOEXEC));
+        const UniqueFd server(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const auto [address, length] = unix_address(server_socket.native(), SocketName::Path);
+        if (!client || !server ||
+            ::connect(server.get(), reinterpret_cast<const sockaddr *>(&address), length) != 0) {
+            return "the stand-in cannot reach the server at " + server_socket.string() + ": " +
+                   std::system_category().message(errno);
         }
+        bool asked = false;
         std::string from_client;
         std::array<char, 4096> buffer{};
-        std::array<pollfd, 2> polled = {pollfd{client, POLLIN, 0}, pollfd{server.get(), POLLIN, 0}};
-        while (::poll(polled.data(), polled.size(), -1) > 0) {
+        std::array<pollfd, 2> polled = {pollfd{client.get(), POLLIN, 0},
+                                        pollfd{server.get(), POLLIN, 0}};
+        for (;;) {
+            const int ready = ::poll(polled.data(), polled.size(), patience_ms);
+            if (ready <= 0) {
+                return ready == 0 ? "neither side said anything within the patience"
+                                  : "poll: " + std::system_category().message(errno);
+            }
             if (polled[0].revents != 0) {
-                const ssize_t got = ::read(client, buffer.data(), buffer.size());
+                const ssize_t got = ::read(client.get(), buffer.data(), buffer.size());
                 if (got <= 0) {
-                    return;
+                    return asked ? "the client left before the answer"
+                                 : "the client left before it asked for the RECORD extension";
                 }
                 from_client.append(buffer.data(), static_cast<std::size_t>(got));
-                m_asked = m_asked || from_client.find("RECORD") != std::string::npos;
+                asked = asked || from_client.find("RECORD") != std::string::npos;
                 if (!write_all(server.get(), buffer.data(), got)) {
-                    return;
+                    return "the server took no more";
                 }
             }
             if (polled[1].revents != 0) {
                 const ssize_t got = ::read(server.get(), buffer.data(), buffer.size());
                 if (got <= 0) {
-                    return;
+                    return "the server left";
                 }
-                if (m_asked && holds_a_reply({buffer.data(), static_cast<std::size_t>(got)})) {
+                if (asked && holds_a_reply({buffer.data(), static_cast<std::size_t>(got)})) {
                     // Before the answer goes out, so the client cannot write before it.
-                    ::shutdown(client, SHUT_RD);
-                    (void)write_all(client, buffer.data(), got);
-                    return;
+                    ::shutdown(client.get(), SHUT_RD);
+                    if (!write_all(client.get(), buffer.data(), got)) {
+                        return "the client took no answer";
+                    }
+                    // Held until the client hangs up: a client that sees its connection closed
+                    // stops before it writes.
+                    pollfd hang_up{client.get(), 0, 0};
+                    ::poll(&hang_up, 1, patience_ms);
+                    return {};
                 }
-                if (!write_all(client, buffer.data(), got)) {
-                    return;
+                if (!write_all(client.get(), buffer.data(), got)) {
+                    return "the client took no more";
                 }
             }
         }
@@ -516,21 +564,72 @@ class ServerGoneAfterRecordQuery {
     }
 
     UniqueFd m_listener;
-    UniqueFd m_client;
     std::string m_display;
-    std::string m_server_socket;
-    std::atomic<bool> m_asked{false};
+    std::string m_trouble = "no display number was free for the stand-in";
     std::thread m_thread;
 };
+
+// A server that takes a connection and never says a word.
+class SilentServer {
+  public:
+    SilentServer() {
+        const auto [address, length] = unix_address(m_socket.native(), SocketName::Path);
+        if (m_listener &&
+            ::bind(m_listener.get(), reinterpret_cast<const sockaddr *>(&address), length) == 0) {
+            ::listen(m_listener.get(), 1);
+        }
+    }
+    ~SilentServer() {
+        std::error_code ignored;
+        std::filesystem::remove(m_socket, ignored);
+    }
+    SilentServer(const SilentServer &) = delete;
+    SilentServer &operator=(const SilentServer &) = delete;
+
+    [[nodiscard]] const std::filesystem::path &socket() const { return m_socket; }
+
+  private:
+    std::filesystem::path m_socket = std::filesystem::temp_directory_path() /
+                                     ("quorvel-silent-server-" + std::to_string(::getpid()));
+    UniqueFd m_listener{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
+};
+
+TEST_F(XRecord, ItsStandInLetsItsClientGoWhateverTheServerDoes) {
+    // A client the stand-in held on to for good would hang the test that uses it.
+    const SilentServer silent;
+    const struct {
+        std::filesystem::path server_socket;
+        std::string_view trouble;
+    } cases[] = {
+        {std::filesystem::temp_directory_path() /
+             ("quorvel-no-server-" + std::to_string(::getpid())),
+         "cannot reach the server"},
+        {silent.socket(), "neither side said anything"},
+    };
+    for (const auto &[server_socket, trouble] : cases) {
+        ServerGoneAfterRecordQuery stand_in(server_socket);
+        ASSERT_FALSE(stand_in.display().empty()) << "no free display number for the stand-in";
+        const UniqueFd client(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        const auto [address, length] =
+            unix_address(display_socket(stand_in.display()), SocketName::Abstract);
+        ASSERT_EQ(::connect(client.get(), reinterpret_cast<const sockaddr *>(&address), length), 0);
+        pollfd waiting{client.get(), POLLIN, 0};
+        EXPECT_EQ(::poll(&waiting, 1, 2 * patience_ms), 1)
+            << "the stand-in kept its client waiting; server " << server_socket;
+        EXPECT_NE(stand_in.trouble().find(trouble), std::string::npos)
+            << "server " << server_socket << ": " << stand_in.trouble();
+    }
+}
 
 TEST_F(XRecord, ItsCheckSurvivesAWriteToAServerThatIsGone) {
     // The server dies between the check's question for the extension and its next write, the
     // one that asks for the extension's version.
     const SigpipeWatch sigpipe;
-    const ServerGoneAfterRecordQuery display(display_name());
+    ServerGoneAfterRecordQuery display(display_socket(display_name()));
     ASSERT_FALSE(display.display().empty()) << "no free display number for the stand-in";
     EXPECT_FALSE(xrecord::available(display.display()));
-    EXPECT_TRUE(display.asked_for_record()) << "the check did not get as far as the extension";
+    const std::string trouble = display.trouble();
+    EXPECT_TRUE(trouble.empty()) << "the check did not get as far as the extension: " << trouble;
     EXPECT_FALSE(sigpipe.raised()) << "the check's write would have ended the process";
 }
 
