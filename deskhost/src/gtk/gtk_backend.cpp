@@ -82,7 +82,11 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
     if (const char *chosen = g_getenv("GDK_BACKEND"); chosen == nullptr || *chosen == '\0') {
         g_setenv("GDK_BACKEND", "x11", TRUE);
     }
-    choose_temporary_folder();
+    // Before GTK starts threads of its own, since it sets TMPDIR.
+    auto filter = network_block_filter();
+    if (!filter) {
+        return std::unexpected(filter.error());
+    }
     if (!gtk_init_check(nullptr, nullptr)) {
         return std::unexpected(display_failure());
     }
@@ -97,10 +101,6 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
     }
     // The web views keep nothing on disk: no cache, cookies, storage or other website data.
     backend->m_web_context = ObjectPtr<WebKitWebContext>{webkit_web_context_new_ephemeral()};
-    auto filter = network_block_filter();
-    if (!filter) {
-        return std::unexpected(filter.error());
-    }
     backend->m_network_filter = std::move(*filter);
     register_asset_scheme(backend->m_web_context.get(), backend->m_scheme, context.assets,
                           context.csp);

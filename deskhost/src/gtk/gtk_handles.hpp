@@ -34,11 +34,6 @@ struct BytesUnref {
 };
 using BytesPtr = std::unique_ptr<GBytes, BytesUnref>;
 
-struct StrvFree {
-    void operator()(gchar **strings) const { g_strfreev(strings); }
-};
-using StrvPtr = std::unique_ptr<gchar *, StrvFree>;
-
 struct EventFree {
     void operator()(GdkEvent *event) const { gdk_event_free(event); }
 };

@@ -19,24 +19,17 @@ struct ContentFilterUnref {
 };
 using ContentFilterPtr = std::unique_ptr<WebKitUserContentFilter, ContentFilterUnref>;
 
-// WebKit writes the filter into GLib's temporary folder while it compiles it, and GLib takes that
-// folder from TMPDIR once, when first asked. Where TMPDIR names a place that takes no file
-// (missing, a file, read-only, full), this names in its stead the first of the user's runtime
-// folder and /tmp that does: a variable meant for other programs must not keep the host from
-// starting. The choice goes into the environment, so the web processes get a usable folder as
-// well. Leaves TMPDIR as it is when no place works; compiling then fails. Before anything asks
-// GLib for its temporary folder and before other threads start. Main thread.
-void choose_temporary_folder();
-
-// The filter that blocks every load from the network, compiled in GLib's temporary folder in a
-// folder of its own that is removed at once: the filter lives on in memory and nothing stays on
-// disk. A place that takes a file but not the whole compile (nearly full) is left as it was, the
-// compile's scratch files removed, and the filter compiled in the next of the user's runtime
-// folder and /tmp that takes it, by this program started again for that alone, whose own
-// temporary folder the filter's folder is, since GLib here keeps its first answer; TMPDIR then
-// names that place, for the web processes. When no place takes it, the first error. Runs the
-// default main context until the filter is compiled, so only before the event loop runs. Main
-// thread.
+// The filter that blocks every load from the network. WebKit compiles it through scratch files in
+// GLib's temporary folder, which GLib takes from TMPDIR once, when first asked; so this chooses
+// that folder itself. The places, in order: the one TMPDIR names (/tmp when it is unset or
+// empty), the runtime folder where XDG_RUNTIME_DIR names one, /tmp. In the first that has room
+// for the compile it makes a folder of this process's own, GLib's temporary folder from then on,
+// compiles the filter there and removes the folder with all the compile wrote: the filter lives
+// on in memory, nothing stays on disk and no other program's file is touched. TMPDIR then names
+// that place, for the web and network processes. When no place takes the filter, the error
+// names each place tried and why it failed. Before anything asks GLib for its temporary folder
+// and before any thread that reads the environment starts (GTK starts some); runs the default
+// main context until the filter is compiled, so only before the event loop runs. Main thread.
 [[nodiscard]] std::expected<ContentFilterPtr, std::string> network_block_filter();
 
 // Settings of a web view that resolves and connects to no host ahead of a load.

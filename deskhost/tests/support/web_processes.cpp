@@ -6,10 +6,15 @@
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <string_view>
 
 namespace deskhost::test_support {
+namespace {
 
-std::vector<pid_t> web_processes_of(pid_t parent) {
+// The processes that `parent` started, named `process_name` as the kernel keeps a name (its
+// first 15 bytes), and that still run.
+std::vector<pid_t> children_named(pid_t parent, std::string_view process_name) {
+    const auto shown = "(" + std::string{process_name} + ")";
     std::vector<pid_t> found;
     for (const auto &entry : std::filesystem::directory_iterator{"/proc"}) {
         const auto name = entry.path().filename().string();
@@ -18,9 +23,9 @@ std::vector<pid_t> web_processes_of(pid_t parent) {
         }
         std::ifstream stat{entry.path() / "stat"};
         const std::string text{std::istreambuf_iterator<char>{stat}, {}};
-        // "<pid> (<name>) <state> <parent pid> …"; the kernel keeps 15 bytes of the name.
+        // "<pid> (<name>) <state> <parent pid> …".
         const auto name_end = text.rfind(')');
-        if (name_end == std::string::npos || text.find("(WebKitWebProces") == std::string::npos) {
+        if (name_end == std::string::npos || text.find(shown) == std::string::npos) {
             continue;
         }
         pid_t started_by = 0;
@@ -31,6 +36,16 @@ std::vector<pid_t> web_processes_of(pid_t parent) {
         }
     }
     return found;
+}
+
+} // namespace
+
+std::vector<pid_t> web_processes_of(pid_t parent) {
+    return children_named(parent, "WebKitWebProces");
+}
+
+std::vector<pid_t> network_processes_of(pid_t parent) {
+    return children_named(parent, "WebKitNetworkPr");
 }
 
 } // namespace deskhost::test_support

@@ -1,6 +1,6 @@
 #pragma once
-// The web processes behind a host's web views, found as a test kills them to see the host
-// recover.
+// The processes behind a host's web views, found as a test kills the web processes to see the
+// host recover, or reads what the host handed them.
 
 #include <sys/types.h>
 
@@ -10,5 +10,8 @@ namespace deskhost::test_support {
 
 // The web processes that process `parent` started and that still run.
 [[nodiscard]] std::vector<pid_t> web_processes_of(pid_t parent);
+
+// The network processes that process `parent` started and that still run.
+[[nodiscard]] std::vector<pid_t> network_processes_of(pid_t parent);
 
 } // namespace deskhost::test_support

@@ -10,7 +10,6 @@
 #include <iostream>
 
 int main() {
-    deskhost::gtk::choose_temporary_folder();
     const auto filter = deskhost::gtk::network_block_filter();
     if (!filter) {
         std::cerr << filter.error() << '\n';

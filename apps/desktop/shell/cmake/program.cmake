@@ -74,6 +74,7 @@ tovikin_program_tests(ProgramStartTest program_start_test
     StartsInAWaylandSessionThroughX11
     EndsWith101WhenItCannotStart
     AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesAFolder
+    NoVariableOfTheEnvironmentMakesTheStartAnythingElse
     TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero
     TheTrayIconLeavesNoFileHoweverTheProgramEnds)
 target_compile_definitions(tovikin_program_start_test PRIVATE

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <optional>
@@ -26,6 +27,7 @@ using deskhost::test::text_of;
 using deskhost::test::Variant;
 using deskhost::test_support::filter_files_added;
 using deskhost::test_support::filter_files_in;
+using deskhost::test_support::network_processes_of;
 using deskhost::test_support::SmallFileSystem;
 
 // The environment of a program whose data, home and cache lie in `folder`, and its runtime
@@ -118,21 +120,29 @@ std::optional<std::string> environment_value(pid_t pid, std::string_view name) {
     return std::nullopt;
 }
 
+std::string file_text(const fs::path &path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
 TEST(ProgramStartTest, AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesAFolder) {
-    enum class Temporary { missing, file, nearly_full };
+    enum class Temporary { missing, file, small };
     struct Case {
         std::string_view name;
         Temporary temporary;
-        // Without one, the user's cache folder stands in for it.
+        // The room left on a small file system.
+        std::uintmax_t room;
+        // Without one, GLib has the user's cache folder stand in for it.
         bool runtime_folder;
     };
     const Case cases[] = {
-        {"TMPDIR a missing folder", Temporary::missing, true},
-        {"TMPDIR a file, without a runtime folder", Temporary::file, false},
+        {"TMPDIR a missing folder", Temporary::missing, 0, true},
+        {"TMPDIR a file, without a runtime folder", Temporary::file, 0, false},
         // Room for one page of a tmpfs, where the filter's compile writes two files at once.
-        {"TMPDIR a file system with 4 KiB left", Temporary::nearly_full, true},
+        {"TMPDIR a file system with 4 KiB left", Temporary::small, 4096, true},
+        {"TMPDIR a full file system, without a runtime folder", Temporary::small, 0, false},
     };
-    for (const auto &[name, temporary, runtime_folder] : cases) {
+    for (const auto &[name, temporary, room, runtime_folder] : cases) {
         SCOPED_TRACE(name);
         const TempFolder folder;
         auto changes = home_environment(folder.path(), runtime_folder);
@@ -140,8 +150,8 @@ TEST(ProgramStartTest, AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesA
         std::optional<SmallFileSystem> small;
         if (temporary == Temporary::file) {
             std::ofstream(temporary_folder) << "not a folder";
-        } else if (temporary == Temporary::nearly_full) {
-            small.emplace(temporary_folder, SmallFileSystem::Access::read_write, 4096);
+        } else if (temporary == Temporary::small) {
+            small.emplace(temporary_folder, SmallFileSystem::Access::read_write, room);
             if (!small->failure().empty()) {
                 GTEST_SKIP() << "no small file system of the test's own can be had here: "
                              << small->failure();
@@ -152,20 +162,76 @@ TEST(ProgramStartTest, AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesA
         Program program(folder.path(), changes);
         const Desktop desktop;
         expect_pet_window_up(program, desktop);
-        // The web processes get the folder that took the network filter.
-        const auto taken = folder.path() / (runtime_folder ? "runtime" : "home/.cache");
+        // The web and network processes get the folder that took the network filter.
+        const fs::path taken = runtime_folder ? folder.path() / "runtime" : "/tmp";
         std::vector<pid_t> web_processes;
+        std::vector<pid_t> network_processes;
         EXPECT_TRUE(eventually([&] {
             web_processes = web_processes_of(program.pid());
-            return program.ended() || !web_processes.empty();
+            network_processes = network_processes_of(program.pid());
+            return program.ended() || (!web_processes.empty() && !network_processes.empty());
         }));
-        for (const auto web_process : web_processes) {
-            EXPECT_EQ(environment_value(web_process, "TMPDIR"), taken.string());
+        for (const auto &processes : {web_processes, network_processes}) {
+            for (const auto process : processes) {
+                EXPECT_EQ(environment_value(process, "TMPDIR"), taken.string());
+            }
         }
         EXPECT_EQ(filter_files_in(temporary_folder), std::set<std::string>{});
         EXPECT_EQ(filter_files_in(folder.path() / "runtime"), std::set<std::string>{});
         EXPECT_EQ(filter_files_in(folder.path() / "home" / ".cache"), std::set<std::string>{});
         EXPECT_EQ(filter_files_added("/tmp", before), std::set<std::string>{});
+    }
+}
+
+// The program reads no variable of its own: one named as the host's would be, set in the user's
+// environment to anything, leaves the start as any other and the folder it names untouched.
+TEST(ProgramStartTest, NoVariableOfTheEnvironmentMakesTheStartAnythingElse) {
+    enum class Value { folder_with_a_file, missing_folder, empty };
+    struct Case {
+        std::string_view name;
+        Value value;
+        bool display;
+    };
+    const Case cases[] = {
+        {"a folder holding a file of the filter's name", Value::folder_with_a_file, true},
+        {"a missing folder", Value::missing_folder, true},
+        {"an empty value", Value::empty, true},
+        {"a folder, without a display", Value::folder_with_a_file, false},
+    };
+    for (const auto &[name, value, display] : cases) {
+        SCOPED_TRACE(name);
+        const TempFolder folder;
+        const auto named = folder.path() / "named";
+        const auto users_file = named / "ContentRuleList-network";
+        auto changes = environment(folder.path() / "data");
+        if (value == Value::folder_with_a_file) {
+            fs::create_directory(named);
+            std::ofstream(users_file) << "the user's own";
+        }
+        changes["DESKHOST_NETWORK_FILTER_FOLDER"] = value == Value::empty ? ""
+                                                    : value == Value::missing_folder
+                                                        ? (named / "below").string()
+                                                        : named.string();
+        if (!display) {
+            changes["DISPLAY"] = std::nullopt;
+            changes["WAYLAND_DISPLAY"] = std::nullopt;
+        }
+        Program program(folder.path(), changes);
+        if (display) {
+            const Desktop desktop;
+            expect_pet_window_up(program, desktop);
+        } else {
+            EXPECT_EQ(program.exit_status(), 101);
+            EXPECT_NE(program.stderr_text().find(
+                          "Tovikin启动失败: unable to open the X11 display (DISPLAY is not set)\n"),
+                      std::string::npos)
+                << program.stderr_text();
+        }
+        if (value == Value::folder_with_a_file) {
+            EXPECT_EQ(file_text(users_file), "the user's own");
+            EXPECT_EQ(std::distance(fs::directory_iterator{named}, fs::directory_iterator{}), 1);
+        }
+        EXPECT_EQ(fs::exists(named), value == Value::folder_with_a_file);
     }
 }
 
@@ -261,11 +327,6 @@ TEST(ProgramStartTest, TheTrayItemAndItsMenuAreSeenOverDBusAndQuitEndsWithZero) 
     const auto quit = click(entries[5]);
     ASSERT_TRUE(quit.has_value()) << quit.error();
     EXPECT_EQ(program.exit_status(), 0) << program.stderr_text();
-}
-
-std::string file_text(const fs::path &path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 TEST(ProgramStartTest, TheTrayIconLeavesNoFileHoweverTheProgramEnds) {
