@@ -123,7 +123,8 @@ deskhost_display_tests(deskhost_web_view GtkWebView
         ALinkOrFileDroppedOnAWindowNeverReplacesItsPage
         APageFromElsewhereGetsNoBridgeAndNoCommand
         AWebProcessThatDiesIsReplacedAndThePageShownAgain
-        AfterItsWebProcessDiesAWindowShowsItsOwnPageWhateverAddressThePageSet)
+        AfterItsWebProcessDiesAWindowShowsItsOwnPageWhateverAddressThePageSet
+        WebProcessesRasterizeInTheThreadsThatDrawWhateverTheUsersEnvironmentSays)
 
 add_executable(deskhost_app_test tests/app_test.cpp)
 target_include_directories(deskhost_app_test PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/src)

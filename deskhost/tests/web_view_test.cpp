@@ -385,6 +385,20 @@ TEST(GtkWebView, AWebProcessThatDiesIsReplacedAndThePageShownAgain) {
     EXPECT_EQ(status, 0);
 }
 
+TEST(GtkWebView, WebProcessesRasterizeInTheThreadsThatDrawWhateverTheUsersEnvironmentSays) {
+    // A user's own choice of the software rasterizer's threads, which the host must not pass on.
+    ASSERT_EQ(setenv("LP_NUM_THREADS", "4", 1), 0);
+    PageReports reports;
+    const int status =
+        run_host(test_context({window_at("pet", "guard", 200, 150)}), reports, [&](const App &) {
+            ASSERT_TRUE(reports.wait_for("pet", "ready"));
+            const auto processes = test_support::web_processes_of(getpid());
+            ASSERT_EQ(processes.size(), 1u);
+            EXPECT_EQ(test_support::environment_value_of(processes.front(), "LP_NUM_THREADS"), "0");
+        });
+    EXPECT_EQ(status, 0);
+}
+
 // The address the web view of the host window with this title names now; empty when it names
 // none or the loop has ended.
 std::string view_address(const App &app, const std::string &title) {

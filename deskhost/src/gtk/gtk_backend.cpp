@@ -55,6 +55,16 @@ std::string display_failure() {
     return "unable to open the X11 display (DISPLAY is not set)";
 }
 
+// Mesa's software rasterizer, where there is no GPU, runs every GL context of a process on one
+// set of rasterizer threads, and a web process draws with several contexts at once: the page's
+// WebGL on its main thread, the compositor on its own. While those threads work, the compositor,
+// checking whether the page's context still uses a texture it is about to read, walks that
+// context's drawing as the page's thread frees it, and the web process crashes now and then while
+// a page animates. Rasterizing each context in the thread that draws with it does away with those
+// threads, and with them the crash; Mesa's GPU drivers do not read the variable. Set whatever the
+// user's environment says: the web processes inherit the host's environment.
+void rasterize_in_the_threads_that_draw() { g_setenv("LP_NUM_THREADS", "0", TRUE); }
+
 } // namespace
 
 void GtkBackend::PoolFree::operator()(GThreadPool *pool) const {
@@ -82,6 +92,7 @@ std::expected<std::shared_ptr<GtkBackend>, std::string> GtkBackend::create(const
     if (const char *chosen = g_getenv("GDK_BACKEND"); chosen == nullptr || *chosen == '\0') {
         g_setenv("GDK_BACKEND", "x11", TRUE);
     }
+    rasterize_in_the_threads_that_draw();
     // Before GTK starts threads of its own, since it sets TMPDIR.
     auto filter = network_block_filter();
     if (!filter) {

@@ -48,4 +48,15 @@ std::vector<pid_t> network_processes_of(pid_t parent) {
     return children_named(parent, "WebKitNetworkPr");
 }
 
+std::optional<std::string> environment_value_of(pid_t process, std::string_view name) {
+    std::ifstream environment{std::filesystem::path{"/proc"} / std::to_string(process) / "environ"};
+    const std::string prefix = std::string{name} + "=";
+    for (std::string entry; std::getline(environment, entry, '\0');) {
+        if (entry.starts_with(prefix)) {
+            return entry.substr(prefix.size());
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace deskhost::test_support

@@ -25,6 +25,7 @@ using deskhost::test::MenuEntry;
 using deskhost::test::run_main_loop_until;
 using deskhost::test::text_of;
 using deskhost::test::Variant;
+using deskhost::test_support::environment_value_of;
 using deskhost::test_support::filter_files_added;
 using deskhost::test_support::filter_files_in;
 using deskhost::test_support::network_processes_of;
@@ -108,18 +109,6 @@ TEST(ProgramStartTest, ThePetIsCentredOrRestoredAtTheSizeOfItsScale) {
     }
 }
 
-// The value of `name` in the environment of process `pid`; none when it is unset.
-std::optional<std::string> environment_value(pid_t pid, std::string_view name) {
-    std::ifstream file{"/proc/" + std::to_string(pid) + "/environ", std::ios::binary};
-    const auto prefix = std::string{name} + "=";
-    for (std::string entry; std::getline(file, entry, '\0');) {
-        if (entry.starts_with(prefix)) {
-            return entry.substr(prefix.size());
-        }
-    }
-    return std::nullopt;
-}
-
 std::string file_text(const fs::path &path) {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -173,7 +162,7 @@ TEST(ProgramStartTest, AnUnusableTemporaryFolderNeitherKeepsThePetAwayNorLeavesA
         }));
         for (const auto &processes : {web_processes, network_processes}) {
             for (const auto process : processes) {
-                EXPECT_EQ(environment_value(process, "TMPDIR"), taken.string());
+                EXPECT_EQ(environment_value_of(process, "TMPDIR"), taken.string());
             }
         }
         EXPECT_EQ(filter_files_in(temporary_folder), std::set<std::string>{});
