@@ -74,23 +74,25 @@ TEST_F(InputCommands, AKeystrokeReachesThePetAsTapsAndSnapshots) {
             standin::post({.type = apple::kCGEventKeyDown, .key_code = 0x00, .autorepeat = 1}));
     }
     ASSERT_TRUE(standin::post({.type = apple::kCGEventKeyUp, .key_code = 0x00}));
+    // The callback sends the key's snapshots while it handles the events, so all of them are out
+    // once the events are handled; nothing else has a snapshot to send until the stop.
     ASSERT_TRUE(standin::flush());
+    const auto stopping = fake.event_count();
+    const auto sent_by_key = fake.payloads("props:state", before);
     ASSERT_EQ(stop_input(fake.app(), fake.controller()), succeeded);
     ASSERT_TRUE(threads.all_ended());
 
     EXPECT_EQ(fake.payloads("tap:left", before), std::vector<nlohmann::json>(4, "Left"))
         << "one tap per press and per repeat";
     EXPECT_TRUE(fake.payloads("tap:right", before).empty());
-    // After the stop, the last cycle of the props-state thread may send one more snapshot.
-    const auto names = fake.event_names();
-    const auto clear = std::ranges::find(names, "props:clear") - names.begin();
-    std::vector<nlohmann::json> held;
-    for (auto i = static_cast<std::ptrdiff_t>(before); i < clear; ++i) {
-        if (names[static_cast<std::size_t>(i)] == "props:state") {
-            held.push_back(fake.window("pet")->events()[static_cast<std::size_t>(i)].payload);
-        }
-    }
-    EXPECT_EQ(held, (std::vector<nlohmann::json>{snapshot({"KeyA"}), snapshot({})}));
+    EXPECT_EQ(sent_by_key, (std::vector<nlohmann::json>{snapshot({"KeyA"}), snapshot({})}))
+        << "one snapshot as the key is first held, one as it is let go";
+    EXPECT_EQ(fake.payloads("props:clear", stopping), std::vector<nlohmann::json>{nullptr});
+    // The stop empties the held input and marks it for sending; the last cycle of the
+    // props-state thread may send that, before or after `props:clear`, or may have ended first.
+    const auto sent_by_stop = fake.payloads("props:state", stopping);
+    EXPECT_TRUE(sent_by_stop.empty() || sent_by_stop == std::vector<nlohmann::json>{snapshot({})})
+        << ::testing::PrintToString(sent_by_stop);
 
     auto kept = threads.names();
     std::ranges::sort(kept);
@@ -191,8 +193,8 @@ TEST_F(InputCommands, ARestartRunsNewThreadsAndTheHeldInputIsSentAgain) {
     EXPECT_EQ(threads.alive(), 3);
     ASSERT_TRUE(standin::post(key_a_down));
     EXPECT_TRUE(eventually([&] { return fake.payloads("tap:left", cleared).size() == 1; }));
-    // The stop asked for a snapshot: the last cycle of the old props-state thread or the first of
-    // the new one sends it, after `props:clear`.
+    // Whatever the last cycle of the old props-state thread sent, the start asks for a snapshot,
+    // which the first cycle of the new one sends after `props:clear`.
     const auto names = fake.event_names();
     const auto clear = std::ranges::find(names, "props:clear") - names.begin();
     EXPECT_TRUE(eventually(
